@@ -1,0 +1,45 @@
+#include "platform/keyboard.h"
+
+namespace talmorven::platform {
+
+std::optional<TypedKey> Keyboard::TakeKey() {
+  const std::size_t head = head_.load(std::memory_order_relaxed);
+  if (head == tail_.load(std::memory_order_acquire)) return std::nullopt;
+  const std::uint16_t packed = ring_[head].load(std::memory_order_relaxed);
+  head_.store((head + 1) % ring_.size(), std::memory_order_release);
+  return TypedKey{static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>(packed >> 8)};
+}
+
+void Keyboard::KeyDown(std::uint8_t keyNumber, std::uint8_t character) {
+  KeyDownHook* hook = keyDownHook_.load();
+  if (hook == nullptr || !hook->OnKeyDown(keyNumber)) {
+    const std::size_t tail = tail_.load(std::memory_order_relaxed);
+    const std::size_t next = (tail + 1) % ring_.size();
+    if (next != head_.load(std::memory_order_acquire)) {
+      ring_[tail].store(static_cast<std::uint16_t>(character | keyNumber << 8), std::memory_order_relaxed);
+      tail_.store(next, std::memory_order_release);
+    }
+  }
+  Signal();
+}
+
+void Keyboard::BreakRequest() {
+  if (BreakHook* hook = breakHook_.load()) hook->OnBreakRequest();
+  Signal();
+}
+
+void Keyboard::WaitForActivity(std::chrono::milliseconds limit) {
+  std::unique_lock lock(activityLock_);
+  const std::uint64_t seen = events_;
+  activity_.wait_for(lock, limit, [&] { return events_ != seen; });
+}
+
+void Keyboard::Signal() {
+  {
+    const std::lock_guard lock(activityLock_);
+    ++events_;
+  }
+  activity_.notify_all();
+}
+
+}  // namespace talmorven::platform

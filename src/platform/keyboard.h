@@ -1,0 +1,96 @@
+// The emulated PC's keyboard: a key-down hook that may consume a key, the
+// typed-key queue and the break-request hook.
+//
+// The device side (KeyDown, BreakRequest) is driven by one producer, the
+// console thread or a test; the queue is taken from by the program thread.
+// The queue is a fixed ring of atomics: no lock, no allocation, no data race.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+namespace talmorven::platform {
+
+// A typed key: its character code (0 for keys that type none) and key number.
+struct TypedKey {
+  std::uint8_t character = 0;
+  std::uint8_t keyNumber = 0;
+  friend bool operator==(const TypedKey&, const TypedKey&) = default;
+};
+
+// Key numbers of the keys this PC's keyboard delivers beyond typed characters.
+namespace keys {
+inline constexpr std::uint8_t kF1 = 59;  // F2 to F10 follow as 60 to 68
+inline constexpr std::uint8_t kUp = 72;
+inline constexpr std::uint8_t kLeft = 75;
+inline constexpr std::uint8_t kRight = 77;
+inline constexpr std::uint8_t kDown = 80;
+inline constexpr std::uint8_t kEscape = 1;
+inline constexpr std::uint8_t kBackspace = 14;
+inline constexpr std::uint8_t kTab = 15;
+inline constexpr std::uint8_t kEnter = 28;
+inline constexpr std::uint8_t kSpace = 57;
+constexpr std::uint8_t F(int n) { return static_cast<std::uint8_t>(kF1 + n - 1); }
+}  // namespace keys
+
+// Sees every key-down before the queue does; returns true to consume the key.
+class KeyDownHook {
+ public:
+  virtual bool OnKeyDown(std::uint8_t keyNumber) = 0;
+
+ protected:
+  ~KeyDownHook() = default;
+};
+
+// Called when the user asks for a break (Ctrl+C on this machine).
+class BreakHook {
+ public:
+  virtual void OnBreakRequest() = 0;
+
+ protected:
+  ~BreakHook() = default;
+};
+
+class Keyboard {
+ public:
+  // Keys beyond this many untaken ones are dropped.
+  static constexpr std::size_t kCapacity = 32;
+
+  // --- program side ---
+  // Installs a hook (nullptr for none) and returns the one it replaces.
+  KeyDownHook* SetKeyDownHook(KeyDownHook* hook) { return keyDownHook_.exchange(hook); }
+  BreakHook* SetBreakHook(BreakHook* hook) { return breakHook_.exchange(hook); }
+  bool HasKey() const {
+    return head_.load(std::memory_order_acquire) != tail_.load(std::memory_order_acquire);
+  }
+  // Takes the oldest typed key, if any, without waiting.
+  std::optional<TypedKey> TakeKey();
+  // Gives up the processor until a key-down or break arrives, or `limit` passes.
+  void WaitForActivity(std::chrono::milliseconds limit);
+
+  // --- device side ---
+  // A key went down: the hook sees it first; if not consumed it is queued.
+  void KeyDown(std::uint8_t keyNumber, std::uint8_t character);
+  void BreakRequest();
+
+ private:
+  void Signal();
+
+  std::atomic<KeyDownHook*> keyDownHook_{nullptr};
+  std::atomic<BreakHook*> breakHook_{nullptr};
+  // Ring of packed keys; head_ is the next to take, tail_ the next free slot.
+  std::array<std::atomic<std::uint16_t>, kCapacity + 1> ring_{};
+  std::atomic<std::size_t> head_{0};
+  std::atomic<std::size_t> tail_{0};
+
+  std::mutex activityLock_;
+  std::condition_variable activity_;
+  std::uint64_t events_ = 0;  // guarded by activityLock_
+};
+
+}  // namespace talmorven::platform

@@ -1,0 +1,145 @@
+// The emulated PC's colour text display: video memory of 25 x 80 cells, the
+// display mode, the cursor and the border. It knows nothing of terminals.
+//
+// The program thread writes; the console thread reads at the same time. Every
+// field is a relaxed atomic, so the write path takes no lock and has no data
+// race. Frames for the console are snapshots taken on the program thread at
+// cursor moves, so that a frame never mixes two moments of the program.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+namespace talmorven::platform {
+
+inline constexpr int kRows = 25;
+inline constexpr int kMaxColumns = 80;
+
+// Light grey on black: what a mode switch fills the screen with.
+inline constexpr std::uint8_t kDefaultAttribute = 0x07;
+
+// One character cell: a character code and its colour attribute.
+struct Cell {
+  std::uint8_t character = ' ';
+  std::uint8_t attribute = kDefaultAttribute;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The cursor's shape as the first and last scan line of the cell it covers.
+struct CursorShape {
+  std::uint8_t start = 6;
+  std::uint8_t end = 7;
+  friend bool operator==(const CursorShape&, const CursorShape&) = default;
+};
+
+// What a display mode is: its width in text columns, colour or not, and
+// whether it is a text mode at all.
+struct DisplayMode {
+  std::uint8_t columns;
+  bool colour;
+  bool text;
+};
+
+inline constexpr int kModeCount = 8;
+inline constexpr std::array<DisplayMode, kModeCount> kDisplayModes{{
+    {40, false, true},   // 0: 40 x 25 text without colour
+    {40, true, true},    // 1: 40 x 25 colour text
+    {80, false, true},   // 2: 80 x 25 text without colour
+    {80, true, true},    // 3: 80 x 25 colour text
+    {40, true, false},   // 4: 320 x 200 graphics, four colours
+    {40, false, false},  // 5: 320 x 200 graphics without colour
+    {80, false, false},  // 6: 640 x 200 graphics, two colours
+    {80, false, true},   // 7: 80 x 25 monochrome text
+}};
+inline constexpr std::uint8_t kMonochromeMode = 7;
+
+// The cursor shape a mode switch shows: an underline at the bottom of the cell.
+constexpr CursorShape DefaultCursorShape(std::uint8_t mode) {
+  return mode == kMonochromeMode ? CursorShape{11, 12} : CursorShape{6, 7};
+}
+
+// Everything the display shows at one moment; a value tests and the console compare.
+struct Frame {
+  std::array<Cell, kRows * kMaxColumns> cells{};
+  std::uint8_t mode = 3;
+  std::uint8_t border = 0;
+  std::uint8_t cursorRow = 0;     // 0-based
+  std::uint8_t cursorColumn = 0;  // 0-based
+  bool cursorVisible = true;
+  CursorShape cursorShape{};
+
+  int Columns() const { return kDisplayModes[mode].columns; }
+  const Cell& At(int row, int column) const { return cells[row * kMaxColumns + column]; }
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+// The display adapter. Rows and columns are 0-based here; callers keep inside
+// 25 rows and the mode's width (out-of-range positions are ignored).
+class VideoAdapter {
+ public:
+  explicit VideoAdapter(std::uint8_t launchMode = 3);
+
+  // --- program side ---
+  std::uint8_t Mode() const { return mode_.load(std::memory_order_relaxed); }
+  int Columns() const { return kDisplayModes[Mode()].columns; }
+  // Switches mode (0 to 7): every cell blank in 7 on 0, border 0, cursor shown in the default shape.
+  void SetMode(std::uint8_t mode);
+  void WriteCell(int row, int column, Cell cell) {
+    if (Inside(row, column)) cells_[Index(row, column)].store(Pack(cell), std::memory_order_relaxed);
+  }
+  Cell ReadCell(int row, int column) const {
+    return Inside(row, column) ? Unpack(cells_[Index(row, column)].load(std::memory_order_relaxed)) : Cell{};
+  }
+  // Moves rows top+1..bottom up by one and fills row bottom with `fill`, across the mode's width.
+  void ScrollUp(int top, int bottom, Cell fill);
+  // Fills rows top..bottom with `fill`, across the mode's width.
+  void Blank(int top, int bottom, Cell fill);
+  // Places the cursor; also the point where a frame the console asked for is taken.
+  void SetCursorPosition(int row, int column);
+  void SetCursorVisible(bool visible, CursorShape shape);
+  void SetBorder(std::uint8_t value) { border_.store(value, std::memory_order_relaxed); }
+  std::uint8_t Border() const { return border_.load(std::memory_order_relaxed); }
+  int CursorRow() const { return cursorRow_.load(std::memory_order_relaxed); }
+  int CursorColumn() const { return cursorColumn_.load(std::memory_order_relaxed); }
+  bool CursorVisible() const { return cursorVisible_.load(std::memory_order_relaxed); }
+  CursorShape Shape() const;
+
+  // --- console side ---
+  // The display as it stands now, read cell by cell (may mix moments while the program writes).
+  Frame Capture() const;
+  // Asks the program thread for a snapshot at its next cursor move.
+  void RequestFrame() { frameWanted_.store(true, std::memory_order_relaxed); }
+  // Takes the snapshot if one was published since the last call.
+  bool TakeFrame(Frame& out);
+  // Counts cursor moves; unchanged over a while means the program is not drawing.
+  std::uint32_t Activity() const { return activity_.load(std::memory_order_relaxed); }
+
+ private:
+  static bool Inside(int row, int column) {
+    return row >= 0 && row < kRows && column >= 0 && column < kMaxColumns;
+  }
+  static int Index(int row, int column) { return row * kMaxColumns + column; }
+  static std::uint16_t Pack(Cell c) { return static_cast<std::uint16_t>(c.character | c.attribute << 8); }
+  static Cell Unpack(std::uint16_t v) {
+    return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};
+  }
+  void Publish();
+
+  std::array<std::atomic<std::uint16_t>, kRows * kMaxColumns> cells_{};
+  std::atomic<std::uint8_t> mode_;
+  std::atomic<std::uint8_t> border_{0};
+  std::atomic<std::uint8_t> cursorRow_{0};
+  std::atomic<std::uint8_t> cursorColumn_{0};
+  std::atomic<bool> cursorVisible_{true};
+  std::atomic<std::uint16_t> cursorShape_{0x0607};
+
+  std::atomic<bool> frameWanted_{false};
+  std::atomic<std::uint32_t> activity_{0};
+  std::mutex snapshotLock_;  // guards the two fields below, taken about 60 times a second
+  Frame snapshot_;
+  bool snapshotFresh_ = false;
+};
+
+}  // namespace talmorven::platform

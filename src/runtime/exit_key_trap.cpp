@@ -1,0 +1,79 @@
+#include "runtime/exit_key_trap.h"
+
+#include <chrono>
+
+namespace talmorven::runtime {
+
+namespace {
+constexpr char kBreakCharacter = 3;
+// How long one pass of the final wait gives up the processor when no key comes.
+constexpr std::chrono::milliseconds kPause{20};
+}  // namespace
+
+void ExitKeyTrap::ArmExitKey(sim::ExitHandler& handler) {
+  {
+    const std::lock_guard lock(lock_);
+    enabled_ = true;
+    suspended_ = false;
+  }
+  {
+    const std::lock_guard lock(lock_);
+    handler_ = &handler;
+  }
+  const std::lock_guard lock(lock_);
+  // A press caught between enabling and binding is acted on at the next poll.
+  if (pending_) ready_.store(true, std::memory_order_release);
+}
+
+void ExitKeyTrap::ActOnPress() {
+  sim::ExitHandler* handler = nullptr;
+  {
+    const std::lock_guard lock(lock_);
+    ready_.store(false, std::memory_order_relaxed);
+    pending_ = false;
+    suspended_ = true;
+    handler = handler_;
+  }
+  if (handler != nullptr) handler->ExitKeyHandler();
+}
+
+bool ExitKeyTrap::OnKeyDown(std::uint8_t keyNumber) {
+  if (keyNumber != platform::keys::kF1) return false;
+  const std::lock_guard lock(lock_);
+  if (!enabled_) return false;
+  if (!pending_) {
+    pending_ = true;
+    if (!suspended_ && handler_ != nullptr) ready_.store(true, std::memory_order_release);
+  }
+  return true;
+}
+
+void ExitKeyTrap::OnBreakRequest() { breakRequested_.store(true, std::memory_order_release); }
+
+sim::KeyText ExitKeyTrap::ReadKeyNoWait() {
+  sim::KeyText text;
+  if (breakRequested_.exchange(false, std::memory_order_acq_rel)) {
+    text.chars[0] = kBreakCharacter;
+    text.length = 1;
+    return text;
+  }
+  const auto key = keyboard_.TakeKey();
+  if (!key) return text;
+  if (key->character != 0) {
+    text.chars[0] = static_cast<char>(key->character);
+    text.length = 1;
+  } else {
+    text.chars = {0, static_cast<char>(key->keyNumber)};
+    text.length = 2;
+  }
+  return text;
+}
+
+void ExitKeyTrap::PauseForKeys() { keyboard_.WaitForActivity(kPause); }
+
+ExitKeyTrap::Flags ExitKeyTrap::CurrentFlags() const {
+  const std::lock_guard lock(lock_);
+  return {enabled_, suspended_, pending_, ready_.load(std::memory_order_relaxed)};
+}
+
+}  // namespace talmorven::runtime

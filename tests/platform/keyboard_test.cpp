@@ -1,0 +1,105 @@
+#include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace talmorven::platform {
+namespace {
+
+class ConsumeKey final : public KeyDownHook {
+ public:
+  explicit ConsumeKey(std::uint8_t key) : key_(key) {}
+  bool OnKeyDown(std::uint8_t keyNumber) override {
+    seen.push_back(keyNumber);
+    return keyNumber == key_;
+  }
+  std::vector<std::uint8_t> seen;
+
+ private:
+  std::uint8_t key_;
+};
+
+TEST(Keyboard, QueueKeepsKeysOldestFirstAndDropsBeyondCapacity) {
+  Keyboard keyboard;
+  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_EQ(keyboard.TakeKey(), std::nullopt);
+  for (std::size_t i = 0; i < Keyboard::kCapacity + 5; ++i) {
+    keyboard.KeyDown(30, static_cast<std::uint8_t>('a' + i % 26));
+  }
+  for (std::size_t i = 0; i < Keyboard::kCapacity; ++i) {
+    ASSERT_TRUE(keyboard.HasKey());
+    EXPECT_EQ(keyboard.TakeKey(), (TypedKey{static_cast<std::uint8_t>('a' + i % 26), 30}));
+  }
+  EXPECT_EQ(keyboard.TakeKey(), std::nullopt);
+  keyboard.KeyDown(keys::kUp, 0);  // room again once taken
+  EXPECT_EQ(keyboard.TakeKey(), (TypedKey{0, keys::kUp}));
+}
+
+TEST(Keyboard, HookSeesEveryKeyDownAndConsumedKeysAreNotQueued) {
+  Keyboard keyboard;
+  ConsumeKey hook(keys::kF1);
+  EXPECT_EQ(keyboard.SetKeyDownHook(&hook), nullptr);
+  keyboard.KeyDown(keys::kF1, 0);
+  keyboard.KeyDown(keys::F(2), 0);
+  EXPECT_EQ(hook.seen, (std::vector<std::uint8_t>{keys::kF1, keys::F(2)}));
+  EXPECT_EQ(keyboard.TakeKey(), (TypedKey{0, 60}));
+  EXPECT_EQ(keyboard.TakeKey(), std::nullopt);
+  EXPECT_EQ(keyboard.SetKeyDownHook(nullptr), &hook);
+  keyboard.KeyDown(keys::kF1, 0);
+  EXPECT_EQ(keyboard.TakeKey(), (TypedKey{0, 59}));
+}
+
+TEST(Keyboard, BreakGoesToTheHookOnly) {
+  struct Counter final : BreakHook {
+    void OnBreakRequest() override { ++count; }
+    int count = 0;
+  } counter;
+  Keyboard keyboard;
+  keyboard.BreakRequest();  // no hook: nothing happens
+  EXPECT_EQ(keyboard.SetBreakHook(&counter), nullptr);
+  keyboard.BreakRequest();
+  EXPECT_EQ(counter.count, 1);
+  EXPECT_FALSE(keyboard.HasKey());
+}
+
+TEST(Keyboard, KeysFromAnotherThreadArriveInOrder) {
+  Keyboard keyboard;
+  constexpr int kKeys = 20000;
+  std::thread producer([&] {
+    for (int i = 0; i < kKeys;) {
+      if (keyboard.HasKey() && i % 1000 == 0) std::this_thread::yield();
+      keyboard.KeyDown(static_cast<std::uint8_t>(i % 200), static_cast<std::uint8_t>(i % 251));
+      ++i;
+    }
+  });
+  int expected = 0;
+  int taken = 0;
+  while (taken < 2000) {
+    if (auto key = keyboard.TakeKey()) {
+      // Keys can be dropped when the ring is full, but never reordered.
+      const int index = [&] {
+        for (int i = expected; i < kKeys; ++i)
+          if (key->keyNumber == i % 200 && key->character == i % 251) return i;
+        return -1;
+      }();
+      ASSERT_GE(index, expected);
+      expected = index + 1;
+      ++taken;
+    }
+    if (expected >= kKeys) break;
+  }
+  producer.join();
+}
+
+TEST(Keyboard, WaitEndsAtAKeyDown) {
+  Keyboard keyboard;
+  std::thread typist([&] { keyboard.KeyDown(30, 'a'); });
+  keyboard.WaitForActivity(std::chrono::milliseconds(5000));
+  typist.join();
+  EXPECT_TRUE(keyboard.HasKey());
+}
+
+}  // namespace
+}  // namespace talmorven::platform

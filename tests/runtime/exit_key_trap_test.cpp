@@ -1,0 +1,96 @@
+#include "runtime/exit_key_trap.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/keyboard.h"
+#include "platform/process.h"
+
+namespace talmorven::runtime {
+namespace {
+
+using Flags = ExitKeyTrap::Flags;
+namespace keys = platform::keys;
+
+// The handler ends the run as EndProgram does: by the process exit.
+struct Handler final : sim::ExitHandler {
+  [[noreturn]] void ExitKeyHandler() override {
+    ++runs;
+    process.Exit(0);
+  }
+  int runs = 0;
+  platform::Process process;
+};
+
+struct TrapTest : ::testing::Test {
+  TrapTest() { keyboard.SetKeyDownHook(&trap); keyboard.SetBreakHook(&trap); }
+  // Polls; true when the poll ran the handler.
+  bool Poll() {
+    try {
+      trap.PollExitKey();
+      return false;
+    } catch (const platform::ProcessExit& exit) {
+      EXPECT_EQ(exit.status, 0);
+      return true;
+    }
+  }
+  platform::Keyboard keyboard;
+  ExitKeyTrap trap{keyboard};
+  Handler handler;
+};
+
+TEST_F(TrapTest, FOneBeforeArmingIsAnOrdinaryKey) {
+  keyboard.KeyDown(keys::kF1, 0);
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{false, false, false, false}));
+  trap.ArmExitKey(handler);
+  EXPECT_FALSE(Poll());
+  EXPECT_EQ(trap.ReadKeyNoWait().view(), std::string_view("\0\x3b", 2));
+  EXPECT_TRUE(trap.ReadKeyNoWait().empty());
+}
+
+TEST_F(TrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
+  trap.ArmExitKey(handler);
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, false, false, false}));
+  EXPECT_FALSE(Poll());
+  for (int repeat = 0; repeat < 5; ++repeat) keyboard.KeyDown(keys::kF1, 0);  // held down
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, false, true, true}));
+  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_TRUE(Poll());
+  EXPECT_EQ(handler.runs, 1);
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, true, false, false}));
+  // While handling, presses are remembered but never acted on again.
+  keyboard.KeyDown(keys::kF1, 0);
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, true, true, false}));
+  EXPECT_FALSE(Poll());
+  EXPECT_EQ(handler.runs, 1);
+  EXPECT_FALSE(keyboard.HasKey());
+}
+
+TEST_F(TrapTest, OtherKeysPassAndReadAsOneOrTwoCharacters) {
+  trap.ArmExitKey(handler);
+  keyboard.KeyDown(keys::F(2), 0);
+  keyboard.KeyDown(keys::kUp, 0);
+  keyboard.KeyDown(30, 'a');
+  keyboard.KeyDown(keys::kEnter, 13);
+  keyboard.KeyDown(keys::F(10), 0);
+  EXPECT_EQ(trap.ReadKeyNoWait().view(), std::string_view("\0\x3c", 2));
+  EXPECT_EQ(trap.ReadKeyNoWait().view(), std::string_view("\0\x48", 2));
+  EXPECT_EQ(trap.ReadKeyNoWait().view(), "a");
+  EXPECT_EQ(trap.ReadKeyNoWait().view(), "\r");
+  EXPECT_EQ(trap.ReadKeyNoWait().view(), std::string_view("\0\x44", 2));
+  EXPECT_TRUE(trap.ReadKeyNoWait().empty());
+  EXPECT_FALSE(Poll());
+}
+
+TEST_F(TrapTest, BreakReadsAsCharacterThreeAheadOfQueuedKeys) {
+  trap.ArmExitKey(handler);
+  keyboard.KeyDown(30, 'a');
+  keyboard.BreakRequest();
+  keyboard.BreakRequest();  // one flag: two requests read once
+  EXPECT_FALSE(Poll());
+  EXPECT_EQ(trap.ReadKeyNoWait().view(), "\x03");
+  EXPECT_EQ(trap.ReadKeyNoWait().view(), "a");
+  EXPECT_TRUE(trap.ReadKeyNoWait().empty());
+}
+
+}  // namespace
+}  // namespace talmorven::runtime
