@@ -62,13 +62,15 @@ TEST(RandomGenerator, SeedingReplacesTheUpperBytesAndKeepsTheLowByte) {
 }
 
 TEST(RandomGenerator, StateZeroGivesExactlyZeroAndNumberOne) {
-  // The state before 0: solve 214013 * s + 1744579 = 0 (mod 2^24) by stepping once round.
-  RandomGenerator generator(0);
-  const Single afterZero = generator.NextRandom();
+  RandomGenerator generator;
+  generator.Randomize(0);
+  Single r = 1;
+  for (std::uint32_t step = 0; step < (1u << 24) && generator.State() != 0; ++step) r = generator.NextRandom();
+  ASSERT_EQ(generator.State(), 0u);
+  EXPECT_EQ(r, 0.0f);
+  EXPECT_EQ(NumberFor(r), 1);
+  generator.NextRandom();
   EXPECT_EQ(generator.State(), 1744579u);
-  EXPECT_EQ(afterZero, 1744579.0f / 16777216.0f);
-  EXPECT_EQ(RandomGenerator::Fraction(0), 0.0f);
-  EXPECT_EQ(NumberFor(0.0f), 1);
 }
 
 TEST(RandomGenerator, LargestValueGivesFortyNine) {
