@@ -1,0 +1,47 @@
+// The simulator's fixed 40-column screen: the title, the player's
+// combination, the count with the latest drawing, the four tallies, the last
+// winning drawing, the exit bar and the end message.
+//
+// Every step polls the exit key before it runs, and each operation polls once
+// more before it returns, so F1 never cuts a text or number short.
+#pragma once
+
+#include "screen/printer.h"
+#include "screen/text_screen.h"
+#include "sim/interfaces.h"
+
+namespace talmorven::screen {
+
+class SimulationScreen final : public sim::SimulationView {
+ public:
+  SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
+      : screen_(screen), printer_(printer), trap_(trap) {}
+
+  // 40 columns, yellow on brown with a light cyan border, key line off.
+  void PrepareScreen() override;
+  // Clears the screen and draws the title, the player's combination, the headings and the exit bar.
+  void ShowStartScreen(const sim::Combination& selected) override;
+  // Rewrites the count, the drawing as drawn and the four tallies.
+  void ShowDrawResult(sim::Single drawCount, const sim::Combination& drawn, const sim::Tallies& tallies) override;
+  // Writes the hit count and the sorted drawing in the winning row.
+  void ShowWinningDraw(sim::Single hitCount, const sim::Combination& sorted) override;
+  // Writes "THE END" below the winning row.
+  void ShowEndMessage() override;
+  // Gives back an 80-column screen cleared brown on brown.
+  void RestoreScreen() override;
+
+  // Prints six numbers in fields of four columns from the cursor, then ends the line.
+  void PrintCombination(const sim::Combination& numbers);
+  // Draws the black-on-cyan exit bar on row 24 and leaves black on brown in force.
+  void ShowExitBar();
+
+ private:
+  void Poll() { trap_.PollExitKey(); }
+  void EmptyLine();
+
+  TextScreen& screen_;
+  Printer& printer_;
+  sim::ExitKeyTrap& trap_;
+};
+
+}  // namespace talmorven::screen

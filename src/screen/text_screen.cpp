@@ -1,0 +1,119 @@
+#include "screen/text_screen.h"
+
+#include <array>
+
+namespace talmorven::screen {
+
+namespace {
+
+constexpr std::uint16_t kMaxForeground = 31;  // 16 to 31: the colour 16 lower, blinking
+constexpr std::uint16_t kMaxBackground = 15;  // 8 to 15 show as the colour 8 lower
+constexpr std::uint16_t kMaxBorder = 15;
+constexpr std::uint8_t kBlinkBit = 0x80;
+constexpr std::uint8_t kKeyLineOffCharacter = 0;
+
+// The cell attribute of a foreground and a background number.
+constexpr std::uint8_t AttributeFor(std::uint16_t foreground, std::uint16_t background) {
+  const int blink = foreground > 15 ? kBlinkBit : 0;
+  return static_cast<std::uint8_t>(blink | (background % 8) << 4 | foreground % 16);
+}
+
+// What the display's border setting receives: 16 more for a bright background.
+constexpr std::uint8_t BorderValueFor(std::uint16_t border, std::uint16_t background) {
+  return static_cast<std::uint8_t>(border + (background > 7 ? 16 : 0));
+}
+
+// The text mode of each display mode's kind, for 40 and for 80 columns. The
+// graphics modes count as text without colour, as the program start maps them;
+// the monochrome display has 80 columns only.
+constexpr std::array<std::array<std::uint8_t, 2>, platform::kModeCount> kTextModes{{
+    {0, 2}, {1, 3}, {0, 2}, {1, 3}, {0, 2}, {0, 2}, {0, 2}, {7, 7}}};
+
+}  // namespace
+
+TextScreen::TextScreen(platform::VideoAdapter& video, platform::Process& process)
+    : video_(video), process_(process), width_(video.Columns()) {}
+
+void TextScreen::SetWidth(std::uint16_t columns) {
+  if (columns == width_) return;
+  if (columns != 40 && columns != 80) IllegalFunctionCall();
+  const std::uint8_t mode = video_.Mode();
+  if (mode == platform::kMonochromeMode) return;
+  video_.SetMode(kTextModes[mode][columns == 80 ? 1 : 0]);
+  width_ = columns;
+  BlankRow(kRows, kKeyLineOffCharacter);
+  SetCursorPosition(1, 1);
+}
+
+void TextScreen::SetColours(std::uint16_t foreground) { ApplyColours(foreground, background_, border_); }
+
+void TextScreen::SetColours(std::uint16_t foreground, std::uint16_t background) {
+  ApplyColours(foreground, background, border_);
+}
+
+void TextScreen::SetColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border) {
+  ApplyColours(foreground, background, border);
+}
+
+void TextScreen::ApplyColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border) {
+  if (foreground > kMaxForeground || background > kMaxBackground || border > kMaxBorder) IllegalFunctionCall();
+  foreground_ = static_cast<std::uint8_t>(foreground);
+  background_ = static_cast<std::uint8_t>(background);
+  border_ = static_cast<std::uint8_t>(border);
+  attribute_ = AttributeFor(foreground, background);
+  video_.SetBorder(BorderValueFor(border, background));
+}
+
+void TextScreen::HideKeyLine() {
+  if (!keyLineShown_) return;
+  keyLineShown_ = false;
+  BlankRow(kRows, kKeyLineOffCharacter);
+}
+
+void TextScreen::ClearScreen() {
+  video_.Blank(0, kTextWindowRows - 1, {' ', attribute_});
+  BlankRow(kRows, kKeyLineOffCharacter);
+  SetCursorPosition(1, 1);
+}
+
+void TextScreen::MoveCursor(std::uint16_t row, std::uint16_t column) {
+  const int lastRow = keyLineShown_ ? kTextWindowRows : kRows;
+  if (row < 1 || row > lastRow || column < 1 || column > width_) IllegalFunctionCall();
+  SetCursorPosition(row, column);
+}
+
+void TextScreen::ScrollTextWindow() { video_.ScrollUp(0, kTextWindowRows - 1, {' ', attribute_}); }
+
+void TextScreen::AdvanceLine() {
+  column_ = 1;
+  if (row_ < kTextWindowRows) {
+    ++row_;
+    return;
+  }
+  ScrollTextWindow();
+  row_ = kTextWindowRows;
+}
+
+void TextScreen::ClearForStart() {
+  foreground_ = 7;
+  background_ = 0;
+  border_ = 0;
+  attribute_ = platform::kDefaultAttribute;
+  keyLineShown_ = false;
+  video_.Blank(0, kRows - 1, {' ', attribute_});
+  SetCursorPosition(1, 1);
+}
+
+void TextScreen::BlankRow(int row, std::uint8_t character) { video_.Blank(row - 1, row - 1, {character, attribute_}); }
+
+// Shows the error on a line of its own, in the colours in force, and ends the run.
+void TextScreen::IllegalFunctionCall() {
+  if (column_ != 1) AdvanceLine();
+  int column = 1;
+  for (const char c : kIllegalFunctionCall) WriteCell(row_, column++, c);
+  AdvanceLine();
+  SyncCursor();
+  process_.Fail(kIllegalFunctionCallCode, kIllegalFunctionCall.data());
+}
+
+}  // namespace talmorven::screen

@@ -1,0 +1,94 @@
+// The one text display of a run: 25 rows of 40 or 80 columns over the video
+// adapter, with the colour numbers, the text attribute, the cursor and the
+// function-key line flag kept here.
+//
+// Rows and columns are 1-based. The cursor is kept here and handed to the
+// adapter once at the end of each operation that moves it: the adapter takes
+// its frames at cursor moves, so a frame never shows half a text or number.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/process.h"
+#include "platform/video.h"
+
+namespace talmorven::screen {
+
+inline constexpr int kRows = platform::kRows;
+inline constexpr int kTextWindowRows = 24;  // rows 1 to 24 scroll; row 25 never does
+inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
+inline constexpr int kIllegalFunctionCallCode = 5;
+
+class TextScreen {
+ public:
+  // Takes the width from the display; colours 7 on 0, border 0, cursor 1,1. Writes nothing.
+  TextScreen(platform::VideoAdapter& video, platform::Process& process);
+
+  // Switches to 40 or 80 columns; the same width again changes nothing.
+  void SetWidth(std::uint16_t columns);
+  // Sets the colour numbers, the text attribute and the border; omitted ones stay.
+  void SetColours(std::uint16_t foreground);
+  void SetColours(std::uint16_t foreground, std::uint16_t background);
+  void SetColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border);
+  // Switches the function-key line off; it is never on in this program.
+  void HideKeyLine();
+  // Blanks all 25 rows in the text attribute and puts the cursor at 1,1.
+  void ClearScreen();
+  // Moves the cursor to a checked position.
+  void MoveCursor(std::uint16_t row, std::uint16_t column);
+
+  // Stores a character with the text attribute; the cursor stays.
+  void WriteCell(int row, int column, char character) {
+    video_.WriteCell(row - 1, column - 1, {static_cast<std::uint8_t>(character), attribute_});
+  }
+  // Moves rows 2 to 24 up by one and blanks row 24 in the text attribute.
+  void ScrollTextWindow();
+
+  // Places the cursor without checks and shows it there.
+  void SetCursorPosition(int row, int column) {
+    PlaceCursor(row, column);
+    SyncCursor();
+  }
+  // Places the cursor without checks or showing it; printing shows it once per item.
+  void PlaceCursor(int row, int column) {
+    row_ = row;
+    column_ = column;
+  }
+  // Hands the cursor to the display: the point where a whole step is done.
+  void SyncCursor() { video_.SetCursorPosition(row_ - 1, column_ - 1); }
+  // The cursor step of a line end: column 1 of the next row, scrolling at the bottom.
+  void AdvanceLine();
+
+  // Records the width of a display mode the caller has just switched to.
+  void AdoptWidth(int columns) { width_ = columns; }
+  // The start of a run: colours 7 on 0, border 0, every cell blank in 7, cursor at 1,1.
+  void ClearForStart();
+
+  int CursorRow() const { return row_; }
+  int CursorColumn() const { return column_; }
+  int Width() const { return width_; }
+  std::uint8_t Attribute() const { return attribute_; }
+  std::uint8_t Foreground() const { return foreground_; }
+  std::uint8_t Background() const { return background_; }
+  std::uint8_t Border() const { return border_; }
+  bool KeyLineShown() const { return keyLineShown_; }
+
+ private:
+  void ApplyColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border);
+  void BlankRow(int row, std::uint8_t character);
+  [[noreturn]] void IllegalFunctionCall();
+
+  platform::VideoAdapter& video_;
+  platform::Process& process_;
+  int width_;
+  std::uint8_t foreground_ = 7;
+  std::uint8_t background_ = 0;
+  std::uint8_t border_ = 0;
+  std::uint8_t attribute_ = platform::kDefaultAttribute;
+  int row_ = 1;
+  int column_ = 1;
+  bool keyLineShown_ = false;
+};
+
+}  // namespace talmorven::screen
