@@ -5,7 +5,6 @@
 // Loop indices are local: no routine relies on an index another one left.
 #pragma once
 
-#include <cmath>
 #include <utility>
 
 #include "sim/interfaces.h"
@@ -19,11 +18,12 @@ inline constexpr Single kOffset = 1;
 inline constexpr int kEntries = 6;
 
 // The number a random fraction draws: the integer part of r * 49 + 1, each
-// operation rounded to single precision.
+// operation rounded to single precision. The sum lies in [1, 50), where
+// truncation is the integer part and needs no call to the maths library.
 inline Single NumberFor(Single r) {
   const Single product = r * kRangeSize;
   const Single sum = product + kOffset;
-  return std::floor(sum);
+  return static_cast<Single>(static_cast<int>(sum));
 }
 
 // Fills DrawnList 1..6 with six different numbers, in the order drawn, and counts the drawing.

@@ -1,0 +1,31 @@
+#include "runtime/program.h"
+
+namespace talmorven::runtime {
+
+void Program::StartProgram() {
+  platform::VideoAdapter& video = machine_.video;
+  startupMode_ = StartupModeFor(video.Mode());
+  video.SetMode(startupMode_);  // also when already in force: the switch clears the screen
+  screen_.AdoptWidth(platform::kDisplayModes[startupMode_].columns);
+  normalCursor_ = platform::DefaultCursorShape(startupMode_);
+  video.SetCursorVisible(false, video.Shape());
+  savedBreakHook_ = machine_.keyboard.SetBreakHook(&trap_);
+  screen_.ClearForStart();
+  savedKeyDownHook_ = machine_.keyboard.SetKeyDownHook(&trap_);
+}
+
+void Program::EndProgram() {
+  platform::VideoAdapter& video = machine_.video;
+  printer_.LineEnd();
+  if (video.Mode() != startupMode_) {
+    video.SetMode(startupMode_);
+    screen_.AdoptWidth(platform::kDisplayModes[startupMode_].columns);
+    screen_.SetCursorPosition(1, 1);
+  }
+  video.SetCursorVisible(true, normalCursor_);
+  machine_.keyboard.SetKeyDownHook(savedKeyDownHook_);
+  machine_.keyboard.SetBreakHook(savedBreakHook_);
+  machine_.process.Exit(0);
+}
+
+}  // namespace talmorven::runtime

@@ -1,0 +1,60 @@
+// Nothing is allocated once the run has started: every global allocation is
+// counted while the whole program runs thousands of drawings.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "support/in_memory_run.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace talmorven {
+namespace {
+
+using testing::InMemoryRun;
+using testing::StopRun;
+
+TEST(Allocation, NoneDuringTheDrawingsWithTheWholeScreenLive) {
+  InMemoryRun<> run;
+  long atStart = -1;
+  long atEnd = -1;
+  run.view.beforePrepare = [&] { atStart = allocations.load(); };
+  run.view.beforeDraw = [&](sim::Single count) {
+    if (count == 20000) {
+      atEnd = allocations.load();
+      throw StopRun{};
+    }
+    if (count == 5000) run.machine.keyboard.KeyDown(30, 'a');  // keys, too, are queued without allocating
+    if (count == 6000) run.machine.keyboard.BreakRequest();
+  };
+  run.Run();
+  ASSERT_GE(atStart, 0);
+  EXPECT_EQ(atEnd - atStart, 0);
+}
+
+TEST(Allocation, NoneInTheFinalWaitOrTheEnd) {
+  InMemoryRun<testing::ScriptedGenerator> run(3, testing::SixHitsAtDrawing(2));
+  long atEndMessage = -1;
+  run.view.afterEndMessage = [&] { atEndMessage = allocations.load(); };
+  run.machine.keyboard.KeyDown(30, 'q');
+  const auto exit = run.Run();
+  const long atExit = allocations.load();  // the exit's exception object does not come from operator new
+  ASSERT_TRUE(exit.has_value());
+  ASSERT_GE(atEndMessage, 0);
+  EXPECT_EQ(atExit - atEndMessage, 0);
+}
+
+}  // namespace
+}  // namespace talmorven
