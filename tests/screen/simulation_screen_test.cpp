@@ -391,6 +391,36 @@ TEST(SimulationScreen, EndScreenMatchesTheExampleAndRestoreGivesEightyColumnsBro
   EXPECT_EQ(frame.border, 11);
 }
 
+// One poll before every step and one before returning; a combination's
+// numbers are steps of their own, and nested routines poll for their steps too.
+TEST(SimulationScreen, PollsBeforeEveryStepAndBeforeReturning) {
+  struct Case {
+    const char* name;
+    std::function<void(SimulationScreen&)> call;
+    std::uint64_t polls;
+  };
+  const Case kCases[] = {
+      {"PrepareScreen", [](SimulationScreen& s) { s.PrepareScreen(); }, 3 + 1},
+      {"ShowStartScreen", [](SimulationScreen& s) { s.ShowStartScreen(kSelected); }, 17 + 1 + 8 + 5},
+      {"ShowDrawResult", [](SimulationScreen& s) { s.ShowDrawResult(1, kSelected, {0, 0, 0, 0}); }, 7 + 8 + 1 + 8},
+      {"ShowWinningDraw", [](SimulationScreen& s) { s.ShowWinningDraw(3, kSelected); }, 5 + 1 + 8},
+      {"ShowEndMessage", [](SimulationScreen& s) { s.ShowEndMessage(); }, 2 + 1},
+      {"RestoreScreen", [](SimulationScreen& s) { s.RestoreScreen(); }, 3 + 1},
+      {"PrintCombination", [](SimulationScreen& s) { s.PrintCombination(kSelected); }, 6 + 1 + 1},
+      {"ShowExitBar", [](SimulationScreen& s) { s.ShowExitBar(); }, 4 + 1},
+  };
+  platform::Machine machine;
+  TextScreen text(machine.video, machine.process);
+  Printer printer(text);
+  talmorven::testing::CountingTrap trap;  // counts every poll, ends nothing
+  SimulationScreen screen(text, printer, trap);
+  for (const Case& c : kCases) {
+    const std::uint64_t before = trap.polls;
+    c.call(screen);
+    EXPECT_EQ(trap.polls - before, c.polls) << c.name;
+  }
+}
+
 // Ends the run at the poll a test chose.
 struct StopAtPoll final : sim::ExitHandler {
   [[noreturn]] void ExitKeyHandler() override { throw talmorven::testing::StopRun{}; }
