@@ -1,0 +1,183 @@
+#include "console/console.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <clocale>
+#include <cstdint>
+#include <optional>
+#include <system_error>
+
+#include "console/frame_pacer.h"
+#include "console/signals.h"
+
+namespace talmorven::console {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// At most about 60 frames a second.
+constexpr auto kFramePeriod = std::chrono::microseconds(16'667);
+// Reads that find nothing although poll() said there was input, in a row,
+// before the terminal counts as gone.
+constexpr int kEmptyReadsForGone = 3;
+// The status after the terminal went away, as after a hang-up.
+constexpr int kGoneStatus = 128 + SIGHUP;
+constexpr std::size_t kInputBatch = 64;
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// The console thread's work: signals, keys and frames, until it is woken to stop.
+class Session {
+ public:
+  Session(platform::Machine& machine, int wakeFd) : machine_(machine), wakeFd_(wakeFd), pacer_(machine.video) {}
+
+  bool Colour() const { return terminal_.Colour(); }
+  void Run();
+
+ private:
+  void TakeSignals();
+  void OnSignal(int signo);
+  void ReadKeys();
+  void Deliver(const KeyEvent& event);
+  [[noreturn]] void Gone();
+  void Tick();
+
+  platform::Machine& machine_;
+  int wakeFd_;
+  SignalFd signals_;
+  Terminal terminal_;
+  FramePacer pacer_;
+  int emptyReads_ = 0;
+};
+
+void Session::Run() {
+  Clock::time_point next = Clock::now();
+  for (;;) {
+    std::array<pollfd, 3> fds{{{STDIN_FILENO, POLLIN, 0}, {signals_.Descriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
+    poll(fds.data(), fds.size(), MillisecondsUntil(next));
+    if (fds[2].revents != 0) return;
+    if (fds[1].revents != 0) TakeSignals();
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) Gone();
+    if ((fds[0].revents & POLLIN) != 0) ReadKeys();
+    const Clock::time_point now = Clock::now();
+    if (now < next) continue;
+    Tick();
+    next += kFramePeriod;
+    if (next < now) next = now + kFramePeriod;  // fell behind: skip, never catch up in a burst
+  }
+}
+
+void Session::TakeSignals() {
+  while (const auto signo = signals_.Take()) OnSignal(*signo);
+}
+
+void Session::OnSignal(int signo) {
+  switch (signo) {
+    case SIGINT:
+      machine_.keyboard.BreakRequest();
+      return;
+    case SIGWINCH:
+      terminal_.Resize();
+      pacer_.Invalidate();
+      return;
+    case SIGTSTP:
+      terminal_.GiveBack();
+      kill(getpid(), SIGSTOP);  // SIGCONT brings the terminal back
+      return;
+    case SIGCONT:
+      terminal_.Resume();
+      pacer_.Invalidate();
+      return;
+    default:  // SIGTERM, SIGHUP, SIGQUIT
+      terminal_.GiveBack();
+      _exit(128 + signo);
+  }
+}
+
+void Session::ReadKeys() {
+  std::array<Input, kInputBatch> inputs;
+  const std::size_t count = terminal_.Read(inputs);
+  if (count == 0) {
+    // Input was announced yet none came: end of input or a read error.
+    if (++emptyReads_ >= kEmptyReadsForGone || isatty(STDIN_FILENO) == 0) Gone();
+    return;
+  }
+  emptyReads_ = 0;
+  terminal_.Decoder().Decode(std::span<const Input>(inputs.data(), count),
+                             [this](const KeyEvent& event) { Deliver(event); });
+}
+
+void Session::Deliver(const KeyEvent& event) {
+  if (event.kind == KeyEvent::Kind::kBreak) {
+    machine_.keyboard.BreakRequest();
+  } else {
+    machine_.keyboard.KeyDown(event.keyNumber, event.character);
+  }
+}
+
+// The terminal went away: give back what still can be and end the process,
+// rather than let the run go on with nobody to see it.
+void Session::Gone() {
+  EmergencyRestore();
+  _exit(kGoneStatus);
+}
+
+void Session::Tick() {
+  if (const platform::Frame* frame = pacer_.Tick()) terminal_.Draw(*frame);
+}
+
+}  // namespace
+
+Console::Console(platform::Machine& machine) : machine_(machine) {
+  BlockConsoleSignals();
+  std::setlocale(LC_CTYPE, "");  // the wide ncurses needs the terminal's character set
+  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  std::promise<bool> ready;
+  std::future<bool> colour = ready.get_future();
+  thread_ = std::thread([this, ready = std::move(ready)]() mutable { Run(ready); });
+  try {
+    machine_.video.SetMode(colour.get() ? 3 : 2);
+  } catch (...) {
+    thread_.join();
+    close(wakeFd_);
+    throw;
+  }
+}
+
+Console::~Console() {
+  Stop();
+  close(wakeFd_);
+}
+
+void Console::Stop() {
+  if (!thread_.joinable()) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+  thread_.join();
+}
+
+void Console::Run(std::promise<bool>& ready) {
+  pthread_setname_np(pthread_self(), "console");
+  std::optional<Session> session;
+  try {
+    session.emplace(machine_, wakeFd_);
+  } catch (...) {
+    ready.set_exception(std::current_exception());
+    return;
+  }
+  ready.set_value(session->Colour());
+  session->Run();
+}
+
+}  // namespace talmorven::console

@@ -1,0 +1,36 @@
+// The console: the real terminal behind the emulated PC. One thread of its
+// own owns ncurses and everything terminal; the program thread only writes
+// video memory and reads the keyboard queue, and never waits on the terminal.
+#pragma once
+
+#include <future>
+#include <thread>
+
+#include "console/terminal.h"
+#include "platform/machine.h"
+
+namespace talmorven::console {
+
+class Console {
+ public:
+  // Blocks the console's signals (before any thread starts), starts the
+  // console thread, which takes the terminal, and sets the display mode found
+  // at launch: 3 in colour, 2 without. Throws TerminalError if the terminal
+  // cannot be used.
+  explicit Console(platform::Machine& machine);
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Gives the terminal back and ends the console thread; later calls do nothing.
+  void Stop();
+
+ private:
+  void Run(std::promise<bool>& ready);
+
+  platform::Machine& machine_;
+  int wakeFd_ = -1;
+  std::thread thread_;
+};
+
+}  // namespace talmorven::console

@@ -1,0 +1,204 @@
+#include "console/terminal.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/signals.h"
+
+namespace talmorven::console {
+
+namespace {
+
+// How long a lone Escape waits for the rest of a sequence.
+constexpr int kEscapeDelayMs = 25;
+
+// Capabilities that undo what the session did, in the order they are sent.
+constexpr std::array<const char*, 4> kResetCapabilities{"sgr0", "cnorm", "rmkx", "rmcup"};
+
+// The terminfo names of KEY_F(1 + 12m) for m = 1 to 5.
+constexpr std::array<const char*, 5> kModifiedF1Names{"kf13", "kf25", "kf37", "kf49", "kf61"};
+
+// A terminfo string capability, or empty when the entry lacks it.
+std::string_view Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  return value;
+}
+
+// The capability without its padding ("$<5>"), which only tputs understands.
+void AppendWithoutPadding(std::string& out, std::string_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value.compare(i, 2, "$<") == 0) {
+      const std::size_t end = value.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += value[i];
+  }
+}
+
+// The bytes that give the terminal back, for the crash handlers.
+std::string ResetString() {
+  std::string reset;
+  for (const char* name : kResetCapabilities) AppendWithoutPadding(reset, Capability(name));
+  return reset;
+}
+
+attr_t Attributes(const Style& style) {
+  attr_t attributes = A_NORMAL;
+  if (style.bold) attributes |= A_BOLD;
+  if (style.reverse) attributes |= A_REVERSE;
+  if (style.blink) attributes |= A_BLINK;
+  return attributes;
+}
+
+}  // namespace
+
+Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
+  if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) {
+    const char* type = std::getenv("TERM");
+    throw TerminalError(std::string("cannot use terminal type '") + (type ? type : "") + "'");
+  }
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(kEscapeDelayMs);
+  SetUpColours();
+  decoder_ = TeachKeys();
+  reset_ = ResetString();
+  ArmEmergencyRestore(saved_, reset_);
+}
+
+Terminal::~Terminal() {
+  GiveBack();
+  delscreen(screen_);
+}
+
+void Terminal::SetUpColours() {
+  if (!has_colors() || start_color() != OK) return;
+  palette_ = ChoosePalette(true, COLORS, COLOR_PAIRS);
+  if (palette_ == Palette::kNone) return;
+  assume_default_colors(TerminalColour(palette_, 7), TerminalColour(palette_, 0));
+  ForEachPair(palette_, [this](PairColours p) {
+    init_pair(static_cast<short>(p.pair), static_cast<short>(TerminalColour(palette_, p.foreground)),
+              static_cast<short>(TerminalColour(palette_, p.background)));
+  });
+}
+
+// Teaches ncurses the F1 forms the terminfo entry lacks, and finds out which
+// of its KEY_F(13), KEY_F(25)... are really F1 with a modifier.
+KeyDecoder Terminal::TeachKeys() {
+  for (std::string_view sequence : ExtraF1Sequences()) {
+    if (key_defined(sequence.data()) == 0) define_key(sequence.data(), ExtraF1Code());
+  }
+  std::array<bool, 5> modified{};
+  for (std::size_t m = 0; m < modified.size(); ++m) {
+    modified[m] = IsF1Sequence(std::string(Capability(kModifiedF1Names[m])).c_str());
+  }
+  return KeyDecoder(modified);
+}
+
+void Terminal::Draw(const platform::Frame& frame) {
+  const Viewport viewport = PlaceScreen(LINES, COLS, frame.Columns());
+  if (viewport != surround_ || frame.border != surroundBorder_) PaintSurround(viewport, frame.border);
+  for (int row = 0; row < viewport.rows; ++row) {
+    for (int column = 0; column < viewport.columns; ++column) {
+      PutCell(viewport.top + row, viewport.left + column, frame.At(row, column));
+    }
+  }
+  PlaceCursor(frame, viewport);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+// Fills every terminal cell outside the screen with the border colour.
+void Terminal::PaintSurround(const Viewport& viewport, int border) {
+  cchar_t blank;
+  const wchar_t space[] = {L' ', L'\0'};
+  const int pair = BorderPair(palette_, border & 15);
+  setcchar(&blank, space, A_NORMAL, static_cast<short>(pair), nullptr);
+  for (int row = 0; row < LINES; ++row) {
+    for (int column = 0; column < COLS; ++column) {
+      const bool inside = viewport.Contains(row - viewport.top, column - viewport.left);
+      if (!inside) mvwadd_wch(stdscr, row, column, &blank);
+    }
+  }
+  surround_ = viewport;
+  surroundBorder_ = border;
+}
+
+void Terminal::PutCell(int row, int column, platform::Cell cell) {
+  const Style style = StyleFor(palette_, cell.attribute);
+  const wchar_t text[] = {Glyph(cell.character, unicode_), L'\0'};
+  cchar_t shown;
+  setcchar(&shown, text, Attributes(style), static_cast<short>(style.pair), nullptr);
+  mvwadd_wch(stdscr, row, column, &shown);  // the bottom-right cell reports ERR, yet is written
+}
+
+void Terminal::PlaceCursor(const platform::Frame& frame, const Viewport& viewport) {
+  int visibility = CursorVisibility(frame.cursorVisible, frame.cursorShape);
+  if (!viewport.Contains(frame.cursorRow, frame.cursorColumn)) visibility = 0;
+  if (visibility != 0) wmove(stdscr, viewport.top + frame.cursorRow, viewport.left + frame.cursorColumn);
+  if (visibility == cursor_) return;
+  // A terminal without a tall cursor keeps the underline.
+  if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
+  cursor_ = visibility;
+}
+
+std::size_t Terminal::Read(std::span<Input> out) {
+  std::size_t count = 0;
+  wint_t character = 0;
+  while (count < out.size()) {
+    const int kind = wget_wch(stdscr, &character);
+    if (kind == ERR) break;
+    out[count++] = Input{static_cast<int>(character), kind == KEY_CODE_YES};
+  }
+  return count;
+}
+
+void Terminal::Resize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  clearok(curscr, TRUE);
+  surroundBorder_ = -1;
+}
+
+void Terminal::GiveBack() {
+  if (givenBack_) return;
+  givenBack_ = true;
+  wattrset(stdscr, A_NORMAL);
+  curs_set(1);
+  keypad(stdscr, FALSE);
+  endwin();
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+  DisarmEmergencyRestore();
+}
+
+void Terminal::Resume() {
+  // Stopped without being asked: whoever had the terminal may have changed it.
+  if (!givenBack_) endwin();
+  givenBack_ = false;
+  keypad(stdscr, TRUE);
+  ArmEmergencyRestore(saved_, reset_);
+  cursor_ = -1;
+  Resize();
+}
+
+}  // namespace talmorven::console

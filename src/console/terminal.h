@@ -1,0 +1,71 @@
+// The ncurses session: the terminal taken over, drawn on, read from and given
+// back. Lives on the console thread; nothing else may call into it.
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+#include "console/keys.h"
+#include "console/layout.h"
+#include "console/palette.h"
+#include "platform/video.h"
+
+struct screen;
+
+namespace talmorven::console {
+
+// The terminal cannot be used (an unknown terminal type, say).
+class TerminalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Terminal {
+ public:
+  // Saves the terminal's modes and starts ncurses on the alternate screen, in
+  // raw mode with keypad on; throws TerminalError if it cannot.
+  Terminal();
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool Colour() const { return palette_ != Palette::kNone; }
+  const KeyDecoder& Decoder() const { return decoder_; }
+
+  // Shows a frame: the screen in its place, the border around it, the cursor.
+  void Draw(const platform::Frame& frame);
+  // Reads what input is waiting, without waiting; returns how many items.
+  std::size_t Read(std::span<Input> out);
+  // Picks up the terminal's new size; the next Draw repaints everything.
+  void Resize();
+  // Leaves the alternate screen with attributes reset, keypad off, the cursor
+  // shown and the saved modes back. Does nothing the second time.
+  void GiveBack();
+  // Takes the terminal again after GiveBack or a stop; the next Draw repaints everything.
+  void Resume();
+
+ private:
+  void SetUpColours();
+  KeyDecoder TeachKeys();
+  void PaintSurround(const Viewport& viewport, int border);
+  void PutCell(int row, int column, platform::Cell cell);
+  void PlaceCursor(const platform::Frame& frame, const Viewport& viewport);
+
+  ::screen* screen_ = nullptr;
+  termios saved_{};
+  std::string reset_;
+  Palette palette_ = Palette::kNone;
+  KeyDecoder decoder_{{}};
+  bool unicode_ = false;
+  bool givenBack_ = false;
+  int cursor_ = -1;
+  // What the cells around the screen were last painted for.
+  Viewport surround_{};
+  int surroundBorder_ = -1;
+};
+
+}  // namespace talmorven::console

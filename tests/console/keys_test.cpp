@@ -1,0 +1,122 @@
+#include "console/keys.h"
+
+#define NCURSES_WIDECHAR 1
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace talmorven::console {
+namespace {
+
+constexpr Input Char(int code) { return {code, false}; }
+constexpr Input Code(int code) { return {code, true}; }
+constexpr KeyEvent Down(std::uint8_t keyNumber, std::uint8_t character = 0) {
+  return {KeyEvent::Kind::kKeyDown, keyNumber, character};
+}
+constexpr KeyEvent kBreak{KeyEvent::Kind::kBreak, 0, 0};
+constexpr std::array<bool, 5> kXtermF1{true, true, true, true, true};
+
+std::vector<KeyEvent> Decode(const KeyDecoder& decoder, std::vector<Input> inputs) {
+  std::vector<KeyEvent> events;
+  decoder.Decode(inputs, [&](const KeyEvent& e) { events.push_back(e); });
+  return events;
+}
+
+TEST(KeyDecoder, SingleInputs) {
+  const KeyDecoder decoder(kXtermF1);
+  struct Case {
+    const char* name;
+    Input input;
+    std::optional<KeyEvent> expected;
+  };
+  const Case cases[] = {
+      {"F1", Code(KEY_F(1)), Down(59)},
+      {"F2", Code(KEY_F(2)), Down(60)},
+      {"F10", Code(KEY_F(10)), Down(68)},
+      {"Shift+F1", Code(KEY_F(13)), Down(59)},
+      {"Ctrl+F1", Code(KEY_F(25)), Down(59)},
+      {"Ctrl+Shift+F1", Code(KEY_F(37)), Down(59)},
+      {"Alt+F1", Code(KEY_F(49)), Down(59)},
+      {"Alt+Shift+F1", Code(KEY_F(61)), Down(59)},
+      {"Ctrl+F5", Code(KEY_F(29)), Down(63)},
+      {"taught F1 form", Code(ExtraF1Code()), Down(59)},
+      {"up", Code(KEY_UP), Down(72)},
+      {"left", Code(KEY_LEFT), Down(75)},
+      {"right", Code(KEY_RIGHT), Down(77)},
+      {"down", Code(KEY_DOWN), Down(80)},
+      {"keypad Enter", Code(KEY_ENTER), Down(28, 13)},
+      {"Enter", Char(13), Down(28, 13)},
+      {"Backspace (DEL)", Char(127), Down(14, 8)},
+      {"Backspace (BS)", Char(8), Down(14, 8)},
+      {"Tab", Char(9), Down(15, 9)},
+      {"Escape", Char(27), Down(1, 27)},
+      {"space", Char(' '), Down(57, ' ')},
+      {"a", Char('a'), Down(30, 'a')},
+      {"A", Char('A'), Down(30, 'A')},
+      {"q", Char('q'), Down(16, 'q')},
+      {"m", Char('m'), Down(50, 'm')},
+      {"1", Char('1'), Down(2, '1')},
+      {"0", Char('0'), Down(11, '0')},
+      {"!", Char('!'), Down(2, '!')},
+      {"backslash", Char('\\'), Down(43, '\\')},
+      {"Ctrl+A", Char(1), Down(30, 1)},
+      {"Ctrl+Z", Char(26), Down(44, 26)},
+      {"Ctrl+C is a break, not a key", Char(3), kBreak},
+      {"F11 with Shift", Code(KEY_F(23)), std::nullopt},
+      {"beyond the function keys", Code(KEY_F(0) + 64), std::nullopt},
+      {"mouse", Code(KEY_MOUSE), std::nullopt},
+      {"character beyond ASCII", Char(0xE9), std::nullopt},
+      {"NUL", Char(0), std::nullopt},
+      {"Ctrl+backslash", Char(28), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decoder.Translate(c.input), c.expected) << c.name;
+}
+
+TEST(KeyDecoder, ModifiedF1CodesOnlyWhereTheTerminalMeansF1ByThem) {
+  // On the Linux console and rxvt, kf13 is Shift+F3: KEY_F(13) must not end the run there.
+  const KeyDecoder decoder({false, true, false, false, false});
+  EXPECT_EQ(decoder.Translate(Code(KEY_F(13))), std::nullopt);
+  EXPECT_EQ(decoder.Translate(Code(KEY_F(25))), Down(59));
+  EXPECT_EQ(decoder.Translate(Code(KEY_F(49))), std::nullopt);
+  EXPECT_EQ(decoder.Translate(Code(KEY_F(1))), Down(59));
+  EXPECT_EQ(decoder.Translate(Code(ExtraF1Code())), Down(59));
+  EXPECT_EQ(decoder.Translate(Code(KEY_F(14))), Down(60)) << "other keys keep their number";
+}
+
+TEST(KeyDecoder, EscapeAtOnceFollowedByF1IsOneF1) {
+  const KeyDecoder decoder(kXtermF1);
+  struct Case {
+    const char* name;
+    std::vector<Input> inputs;
+    std::vector<KeyEvent> expected;
+  };
+  const Case cases[] = {
+      {"Escape, F1", {Char(27), Code(KEY_F(1))}, {Down(59)}},
+      {"Escape, taught F1", {Char(27), Code(ExtraF1Code())}, {Down(59)}},
+      {"Escape, Escape, F1", {Char(27), Char(27), Code(KEY_F(1))}, {Down(1, 27), Down(59)}},
+      {"Escape alone", {Char(27)}, {Down(1, 27)}},
+      {"Escape, F2", {Char(27), Code(KEY_F(2))}, {Down(1, 27), Down(60)}},
+      {"Escape, letter (Alt+x)", {Char(27), Char('x')}, {Down(1, 27), Down(45, 'x')}},
+      {"F1, Escape", {Code(KEY_F(1)), Char(27)}, {Down(59), Down(1, 27)}},
+      {"unknown input between keys", {Char('a'), Code(KEY_MOUSE), Char(3), Char('b')},
+       {Down(30, 'a'), kBreak, Down(48, 'b')}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(decoder, c.inputs), c.expected) << c.name;
+}
+
+TEST(KeyDecoder, RecognisesTheF1SequencesItTeaches) {
+  for (std::string_view sequence : ExtraF1Sequences()) {
+    EXPECT_TRUE(IsF1Sequence(std::string(sequence).c_str())) << sequence.substr(1);
+  }
+  for (const char* other : {"\033OQ", "\033[25~", "\033[1;2Q", "", "\033"}) {
+    EXPECT_FALSE(IsF1Sequence(other)) << other + 1;
+  }
+  EXPECT_FALSE(IsF1Sequence(nullptr));
+  EXPECT_TRUE(IsF1Sequence("\033[1;2P")) << "xterm's Shift+F1";
+  EXPECT_TRUE(IsF1Sequence("\033[1;3P")) << "xterm's Alt+F1";
+}
+
+}  // namespace
+}  // namespace talmorven::console

@@ -1,0 +1,84 @@
+#include "console/layout.h"
+
+#include <gtest/gtest.h>
+
+namespace talmorven::console {
+namespace {
+
+TEST(PlaceScreen, CentresWhatFitsAndKeepsTheTopLeftOfWhatDoesNot) {
+  struct Case {
+    int rows, columns, screenColumns;
+    Viewport expected;
+  };
+  for (const Case& c : {
+           Case{25, 80, 40, {0, 20, 25, 40}},
+           Case{25, 80, 80, {0, 0, 25, 80}},
+           Case{50, 200, 40, {12, 80, 25, 40}},
+           Case{26, 41, 40, {0, 0, 25, 40}},  // odd spare cells go right and below
+           Case{24, 80, 40, {0, 20, 24, 40}},
+           Case{24, 80, 80, {0, 0, 24, 80}},
+           Case{5, 20, 40, {0, 0, 5, 20}},
+           Case{30, 60, 80, {2, 0, 25, 60}},
+           Case{0, 0, 40, {0, 0, 0, 0}},
+       }) {
+    EXPECT_EQ(PlaceScreen(c.rows, c.columns, c.screenColumns), c.expected)
+        << c.rows << "x" << c.columns << " for " << c.screenColumns;
+  }
+}
+
+TEST(PlaceScreen, ContainsOnlyTheVisibleCells) {
+  const Viewport viewport = PlaceScreen(5, 20, 40);
+  EXPECT_TRUE(viewport.Contains(0, 0));
+  EXPECT_TRUE(viewport.Contains(4, 19));
+  EXPECT_FALSE(viewport.Contains(5, 0));
+  EXPECT_FALSE(viewport.Contains(0, 20));
+  EXPECT_FALSE(viewport.Contains(-1, 0));
+}
+
+TEST(CursorVisibility, HiddenUnderlineOrBlock) {
+  struct Case {
+    bool visible;
+    platform::CursorShape shape;
+    int expected;
+  };
+  for (const Case& c : {
+           Case{false, {6, 7}, 0},
+           Case{true, {6, 7}, 1},
+           Case{true, {11, 12}, 1},
+           Case{true, {7, 7}, 1},
+           Case{true, {0, 7}, 2},
+           Case{true, {5, 7}, 2},
+           Case{true, {7, 6}, 1},  // a split shape shows as the usual underline
+       }) {
+    EXPECT_EQ(CursorVisibility(c.visible, c.shape), c.expected)
+        << c.visible << " " << int(c.shape.start) << "-" << int(c.shape.end);
+  }
+}
+
+TEST(Glyph, CodePage437WhereTheTerminalSpeaksUnicode) {
+  struct Case {
+    std::uint8_t code;
+    wchar_t unicode;
+    wchar_t ascii;
+  };
+  for (const Case& c : {
+           Case{'A', L'A', L'A'},
+           Case{' ', L' ', L' '},
+           Case{'~', L'~', L'~'},
+           Case{0, L' ', L' '},
+           Case{1, L'\u263A', L'?'},
+           Case{31, L'\u25BC', L'?'},
+           Case{127, L'\u2302', L'?'},
+           Case{128, L'\u00C7', L'?'},
+           Case{176, L'\u2591', L'?'},
+           Case{219, L'\u2588', L'?'},
+           Case{254, L'\u25A0', L'?'},
+           Case{255, L'\u00A0', L'?'},
+       }) {
+    EXPECT_EQ(Glyph(c.code, true), c.unicode) << int(c.code);
+    EXPECT_EQ(Glyph(c.code, false), c.ascii) << int(c.code);
+  }
+}
+
+}  // namespace
+}  // namespace talmorven::console

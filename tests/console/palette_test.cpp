@@ -1,0 +1,103 @@
+#include "console/palette.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace talmorven::console {
+namespace {
+
+constexpr std::uint8_t Attribute(int foreground, int background) {
+  return static_cast<std::uint8_t>(background << 4 | foreground);
+}
+
+TEST(Palette, ChosenFromWhatTheTerminalReports) {
+  struct Case {
+    bool hasColours;
+    int colours;
+    int pairs;
+    Palette expected;
+  };
+  for (const Case& c : {
+           Case{true, 256, 65536, Palette::k256},
+           Case{true, 256, 32767, Palette::k256},
+           Case{true, 88, 7744, Palette::kSixteen},
+           Case{true, 16, 256, Palette::kSixteen},
+           Case{true, 256, 64, Palette::kEight},  // too few pairs for sixteen foregrounds
+           Case{true, 8, 64, Palette::kEight},
+           Case{true, 8, 63, Palette::kNone},
+           Case{false, 256, 65536, Palette::kNone},
+           Case{true, -1, -1, Palette::kNone},
+       }) {
+    EXPECT_EQ(ChoosePalette(c.hasColours, c.colours, c.pairs), c.expected) << c.colours << " " << c.pairs;
+  }
+}
+
+TEST(Palette, TerminalColoursKeepBrownBrownAndTheirOrder) {
+  const int cube[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  // Terminal order: black, red, green, yellow, blue, magenta, cyan, white.
+  const int standard[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(TerminalColour(Palette::k256, colour), cube[colour]) << colour;
+    EXPECT_EQ(TerminalColour(Palette::kSixteen, colour), standard[colour]) << colour;
+    EXPECT_EQ(TerminalColour(Palette::kEight, colour), standard[colour & 7]) << colour;
+  }
+}
+
+TEST(Palette, EveryColourCombinationHasItsOwnPairWithinTheTerminalsLimit) {
+  for (Palette palette : {Palette::kEight, Palette::kSixteen, Palette::k256}) {
+    std::set<int> seen;
+    int defined = 0;
+    ForEachPair(palette, [&](PairColours p) {
+      ++defined;
+      EXPECT_GT(p.pair, 0);
+      EXPECT_LT(p.pair, PairsNeeded(palette));
+      EXPECT_TRUE(seen.insert(p.pair).second) << "pair " << p.pair << " defined twice";
+    });
+    EXPECT_EQ(defined, PairsNeeded(palette) - 1) << "every pair but 0 is defined";
+    EXPECT_EQ(PairFor(palette, 7, 0), 0) << "grey on black is the default pair";
+  }
+}
+
+TEST(Palette, CellStylesByScheme) {
+  struct Case {
+    Palette palette;
+    std::uint8_t attribute;
+    Style expected;
+  };
+  const int yellowOnBrown16 = PairFor(Palette::kSixteen, 14, 6);
+  const int brownOnBrown8 = PairFor(Palette::kEight, 6, 6);
+  for (const Case& c : {
+           Case{Palette::kSixteen, Attribute(14, 6), {yellowOnBrown16, false, false, false}},
+           Case{Palette::k256, static_cast<std::uint8_t>(0x80 | Attribute(15, 1)),
+                {PairFor(Palette::k256, 15, 1), false, false, true}},
+           // Eight colours: a bright foreground is its dark self in bold.
+           Case{Palette::kEight, Attribute(14, 6), {brownOnBrown8, true, false, false}},
+           Case{Palette::kEight, Attribute(6, 6), {brownOnBrown8, false, false, false}},
+           // No colour: headings bold, dark text on colour reversed, the rest plain.
+           Case{Palette::kNone, Attribute(14, 6), {0, true, false, false}},
+           Case{Palette::kNone, Attribute(0, 3), {0, false, true, false}},
+           Case{Palette::kNone, Attribute(7, 0), {0, false, false, false}},
+       }) {
+    EXPECT_EQ(StyleFor(c.palette, c.attribute), c.expected) << static_cast<int>(c.attribute);
+  }
+}
+
+TEST(Palette, BorderPairsPaintTheBorderColourAsBackground) {
+  for (Palette palette : {Palette::kEight, Palette::kSixteen, Palette::k256}) {
+    std::map<int, PairColours> defined;
+    ForEachPair(palette, [&](PairColours p) { defined.emplace(p.pair, p); });
+    // Eight colours have no bright backgrounds: light cyan shows as cyan there.
+    const int backgrounds = palette == Palette::kEight ? 7 : 15;
+    for (int colour = 0; colour < 16; ++colour) {
+      const auto found = defined.find(BorderPair(palette, colour));
+      ASSERT_NE(found, defined.end()) << colour;
+      EXPECT_EQ(found->second.background, colour & backgrounds) << colour;
+      EXPECT_EQ(found->second.foreground, found->second.background) << colour;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talmorven::console
