@@ -15,6 +15,7 @@
 
 #include "console/frame_pacer.h"
 #include "console/signals.h"
+#include "console/terminal.h"
 
 namespace talmorven::console {
 

@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-#include "console/terminal.h"
+#include "console/terminal_error.h"
 #include "platform/machine.h"
 
 namespace talmorven::console {

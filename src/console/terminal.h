@@ -6,23 +6,17 @@
 
 #include <cstddef>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 #include "console/keys.h"
 #include "console/layout.h"
 #include "console/palette.h"
+#include "console/terminal_error.h"
 #include "platform/video.h"
 
 struct screen;
 
 namespace talmorven::console {
-
-// The terminal cannot be used (an unknown terminal type, say).
-class TerminalError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class Terminal {
  public:

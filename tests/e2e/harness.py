@@ -1,0 +1,249 @@
+"""Runs talmorven in a real terminal: a pane of a private tmux server, read
+back with capture-pane (characters and colours) and tmux's pane flags."""
+
+import itertools
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+BINARY = os.environ.get("TALMORVEN_BINARY", "")
+HERE = os.path.dirname(os.path.abspath(__file__))
+TITLE = "TALMORVEN"  # all of the title that a 20-column terminal shows
+FLAGS = "#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"
+# Generous: CI machines are shared and slow; the figures are reported, not asserted.
+PATIENCE = 5.0
+
+_counter = itertools.count()
+
+
+def wait_for(condition, timeout=PATIENCE, step=0.02):
+    """Polls `condition` until it returns something true, or the time is up."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(step)
+
+
+def make_terminfo(directory):
+    """A terminfo entry like tmux's own but with sixteen colours, for the 16-colour path."""
+    source = subprocess.run(["infocmp", "-x", "tmux-256color"], capture_output=True, text=True, check=True).stdout
+    source = re.sub(r"^tmux-256color\|[^,]*,", "tmux-16color|tmux with sixteen colours,", source, flags=re.M)
+    source = re.sub(r"colors#(0x100|256)", "colors#16", source)
+    source = re.sub(r"pairs#(0x10000|65536|0x7fff|32767)", "pairs#256", source)
+    path = os.path.join(directory, "tmux-16color.src")
+    with open(path, "w") as f:
+        f.write(source)
+    subprocess.run(["tic", "-x", "-o", directory, path], check=True, capture_output=True)
+
+
+class Cell:
+    __slots__ = ("char", "fg", "bg", "bold", "reverse")
+
+    def __init__(self, char, fg, bg, bold, reverse):
+        self.char, self.fg, self.bg, self.bold, self.reverse = char, fg, bg, bold, reverse
+
+    def __repr__(self):
+        return f"Cell({self.char!r}, fg={self.fg}, bg={self.bg}, bold={self.bold}, reverse={self.reverse})"
+
+
+_SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def parse_capture(text, width):
+    """Turns `capture-pane -e -N` output into rows of cells; colours are 0-255 or None."""
+    state = {"fg": None, "bg": None, "bold": False, "reverse": False}
+    rows = []
+    for line in text.split("\n"):
+        cells = []
+        pos = 0
+        for match in _SGR.finditer(line):
+            cells.extend(Cell(ch, **state) for ch in line[pos:match.start()])
+            _apply_sgr(state, match.group(1))
+            pos = match.end()
+        cells.extend(Cell(ch, **state) for ch in line[pos:])
+        cells.extend(Cell(" ", None, None, False, False) for _ in range(width - len(cells)))
+        rows.append(cells)
+    return rows
+
+
+def _apply_sgr(state, params):
+    codes = [int(p) if p else 0 for p in params.split(";")] if params else [0]
+    i = 0
+    while i < len(codes):
+        code = codes[i]
+        if code == 0:
+            state.update(fg=None, bg=None, bold=False, reverse=False)
+        elif code == 1:
+            state["bold"] = True
+        elif code == 22:
+            state["bold"] = False
+        elif code == 7:
+            state["reverse"] = True
+        elif code == 27:
+            state["reverse"] = False
+        elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
+            state["fg" if code == 38 else "bg"] = codes[i + 2]
+            i += 2
+        elif 30 <= code <= 37:
+            state["fg"] = code - 30
+        elif 40 <= code <= 47:
+            state["bg"] = code - 40
+        elif 90 <= code <= 97:
+            state["fg"] = code - 90 + 8
+        elif 100 <= code <= 107:
+            state["bg"] = code - 100 + 8
+        elif code == 39:
+            state["fg"] = None
+        elif code == 49:
+            state["bg"] = None
+        i += 1
+
+
+class Pane:
+    """One run of talmorven in a fresh tmux server, behind a stand-in shell."""
+
+    def __init__(self, width=80, height=25, term="tmux-256color", ignore_hangup=False, terminfo=None):
+        if not BINARY:
+            raise RuntimeError("TALMORVEN_BINARY is not set")
+        self.width, self.height = width, height
+        self.dir = tempfile.mkdtemp(prefix="talmorven-e2e-")
+        self.socket = f"talmorven-e2e-{os.getpid()}-{next(_counter)}"
+        env = [f"TERM={term}"] + ([f"TERMINFO={terminfo}"] if terminfo else [])
+        command = ["env"] + env + [sys.executable, os.path.join(HERE, "pane_shell.py"), self.dir, BINARY,
+                                   "1" if ignore_hangup else "0"]
+        self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), " ".join(map(_quote, command)))
+        if not wait_for(lambda: "shell-ready" in self.text()):
+            raise RuntimeError("the pane's shell did not start:\n" + self.text())
+        self.flags_before = self.flags()
+        self._pid = None
+
+    # --- tmux ---
+    def tmux(self, *args, check=True):
+        return subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args], capture_output=True,
+                              text=True, check=check).stdout
+
+    def close(self):
+        self.tmux("kill-server", check=False)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        pid = self._pid or self._read_pid()
+        self.close()
+        if pid and process_alive(pid):
+            os.kill(pid, 9)
+
+    def text(self):
+        return self.tmux("capture-pane", "-p", "-N", check=False)
+
+    def cells(self):
+        return parse_capture(self.tmux("capture-pane", "-p", "-e", "-N"), self.width)
+
+    def flags(self):
+        return self.tmux("display-message", "-p", FLAGS).strip()
+
+    def send(self, *keys):
+        self.tmux("send-keys", *keys)
+
+    def send_bytes(self, hex_bytes):
+        self.tmux("send-keys", "-H", *hex_bytes.split())
+
+    def resize(self, width, height):
+        self.width, self.height = width, height
+        self.tmux("resize-window", "-x", str(width), "-y", str(height))
+
+    def kill(self):
+        self.tmux("kill-pane")
+
+    # --- the run ---
+    def start(self):
+        """Lets the shell start talmorven and waits for the simulator's screen."""
+        self.send("Enter")
+        self._pid = wait_for(self._read_pid)
+        if not self._pid or not wait_for(lambda: TITLE in self.text()):
+            raise AssertionError("talmorven did not show its screen:\n" + self.text())
+        return self._pid
+
+    @property
+    def pid(self):
+        return self._pid
+
+    def _read_pid(self):
+        try:
+            with open(os.path.join(self.dir, "pid")) as f:
+                return int(f.read())
+        except (OSError, ValueError):
+            return None
+
+    def result(self, timeout=PATIENCE):
+        """How the run ended (status, end time, stty before and after), or None if it goes on."""
+        def read():
+            try:
+                with open(os.path.join(self.dir, "result")) as f:
+                    return json.load(f)
+            except OSError:
+                return None
+        return wait_for(read, timeout)
+
+
+def _quote(word):
+    return "'" + word.replace("'", "'\\''") + "'"
+
+
+def process_alive(pid):
+    """True while the process exists and is not a zombie."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return False
+    return state != "Z"
+
+
+def process_state(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return None
+
+
+def thread_times(pid):
+    """CPU seconds used so far by each thread of a process, by thread name."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    times = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat.rsplit(")", 1)[1].split()
+        times[f"{name}/{task}"] = (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
+    return times
+
+
+def terminal_problems(pane, result, alternate_screen=True):
+    """How the terminal differs from what the shell had before the run, if at all.
+    A terminal without an alternate screen (vt100) keeps the simulator's last screen."""
+    problems = []
+    if result["stty_after"] != result["stty_before"]:
+        problems.append(f"stty -g {result['stty_before']} became {result['stty_after']}")
+    flags = pane.flags()
+    if flags != pane.flags_before:
+        problems.append(f"pane flags {pane.flags_before!r} became {flags!r}")
+    wait_for(lambda: "shell-back" in pane.text())
+    text = pane.text()
+    if alternate_screen and ("shell-ready" not in text or "TALMORVEN" in text):
+        problems.append("the shell's screen is not back:\n" + text)
+    return problems

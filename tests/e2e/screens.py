@@ -1,0 +1,109 @@
+"""What the simulator's screen should look like: the start screen, its
+colours, and the colours each kind of terminal shows them in."""
+
+import re
+
+# The start screen, 40 columns by 25 rows; rows 11, 17 and 21 change with every drawing.
+START_SCREEN = [""] * 25
+START_SCREEN[1] = "          TALMORVEN ZORINDALE"
+START_SCREEN[3] = "  Original list ..."
+START_SCREEN[5] = " " * 13 + "   9  10  16  22  27  41"
+START_SCREEN[8] = "     Count         Selected List"
+START_SCREEN[14] = "  3 HITS .. 4 HITS .. 5 HITS .. 6 HITS"
+START_SCREEN[18] = "  # Hits     Last winning combination:"
+START_SCREEN[23] = " " * 9 + "  PRESS  F1  TO EXIT  "
+START_SCREEN = [line.ljust(40) for line in START_SCREEN]
+
+# 0-based rows that change as the run goes on, and what they must look like.
+NUMBER = r"(   [1-9]|  [1-4]\d)"
+DYNAMIC_ROWS = {
+    10: re.compile(r"^[ \d,]{10} {3}" + NUMBER + r"{6} {3}$"),
+    16: re.compile(r"^( +%?\d{1,3}(,\d{3})*){4} *$"),
+    20: re.compile(r"^( {5} \d {6}" + NUMBER + r"{6} {3}| {40})$"),
+}
+
+# (0-based row, first column, last column, foreground, background) of the written text.
+COLOUR_SPANS = [
+    (1, 10, 28, 14, 6), (3, 0, 18, 14, 6), (5, 13, 36, 0, 6), (8, 0, 31, 14, 6),
+    (10, 0, 9, 0, 6), (10, 13, 36, 15, 6), (14, 0, 37, 14, 6), (16, 0, 39, 0, 6),
+    (18, 0, 37, 14, 6), (20, 5, 7, 0, 6), (20, 13, 36, 15, 6), (23, 9, 30, 0, 3),
+]
+BROWN = 6
+BORDER = 11  # light cyan
+
+CUBE = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
+ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+
+
+class Look:
+    """How one kind of terminal shows PC colours: cell (fg, bg, bold, reverse) and the border background."""
+
+    def __init__(self, cell, border):
+        self.cell, self.border = cell, border
+
+
+LOOKS = {
+    "tmux-256color": Look(lambda fg, bg: (CUBE[fg], CUBE[bg], False, False), lambda c: CUBE[c]),
+    "tmux-16color": Look(lambda fg, bg: (ANSI[fg & 7] + (fg & 8), ANSI[bg], False, False),
+                         lambda c: ANSI[c & 7] + (c & 8)),
+    "tmux": Look(lambda fg, bg: (ANSI[fg & 7], ANSI[bg], fg >= 8, False), lambda c: ANSI[c & 7]),
+    "vt100": Look(lambda fg, bg: (None, None, fg >= 8, fg == 0 and bg != 0), lambda c: None),
+}
+
+
+def colours_at(row, column):
+    for span_row, first, last, fg, bg in COLOUR_SPANS:
+        if span_row == row and first <= column <= last:
+            return fg, bg
+    return None, BROWN
+
+
+def place(rows, columns, width=40):
+    """Where a 25-row screen lands: top, left and the visible rows and columns."""
+    top, shown_rows = ((rows - 25) // 2, 25) if rows >= 25 else (0, rows)
+    left, shown_columns = ((columns - width) // 2, width) if columns >= width else (0, columns)
+    return top, left, shown_rows, shown_columns
+
+
+def screen_mismatches(cells, rows, columns, term):
+    """Every way the captured terminal differs from the start screen seen through `term`."""
+    look = LOOKS[term]
+    top, left, shown_rows, shown_columns = place(rows, columns)
+    problems = []
+    for row in range(shown_rows):
+        line = "".join(c.char for c in cells[top + row][left:left + 40]).ljust(40)
+        pattern = DYNAMIC_ROWS.get(row)
+        expected = START_SCREEN[row]
+        if pattern is None and line[:shown_columns] != expected[:shown_columns]:
+            problems.append(f"row {row + 1}: {line[:shown_columns]!r} != {expected[:shown_columns]!r}")
+        elif pattern is not None and shown_columns == 40 and not pattern.match(line):
+            problems.append(f"row {row + 1}: {line!r} is not a drawing row")
+        for column in range(shown_columns):
+            problems.extend(_cell_problems(cells[top + row][left + column], row, column, look))
+    for row in range(rows):
+        for column in range(columns):
+            inside = top <= row < top + shown_rows and left <= column < left + shown_columns
+            if not inside and cells[row][column].bg != look.border(BORDER):
+                problems.append(f"border at {row + 1},{column + 1}: {cells[row][column]}")
+    return problems
+
+
+def _cell_problems(cell, row, column, look):
+    fg, bg = colours_at(row, column)
+    want_fg, want_bg, want_bold, want_reverse = look.cell(fg if fg is not None else 0, bg)
+    where = f"{row + 1},{column + 1}"
+    if cell.bg != want_bg:
+        return [f"{where}: background {cell.bg}, wanted {want_bg}"]
+    if cell.char == " ":
+        return []
+    if fg is None:
+        return [f"{where}: {cell.char!r} where nothing is written"]
+    got = (cell.fg, cell.bold, cell.reverse)
+    return [] if got == (want_fg, want_bold, want_reverse) else [f"{where}: {cell}, wanted {want_fg, want_bold, want_reverse}"]
+
+
+def count_shown(cells, rows, columns):
+    """The drawing count the screen shows, or None."""
+    top, left, _, _ = place(rows, columns)
+    text = "".join(c.char for c in cells[top + 10][left:left + 10]).strip().replace(",", "")
+    return int(text) if text.isdigit() else None
