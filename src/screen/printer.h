@@ -3,7 +3,8 @@
 // scrolling at the bottom of the text window.
 //
 // The cursor goes to the display once per item, not per character, so that
-// the display's frames only ever show whole items.
+// the display's frames only ever show whole items. The item path is inline:
+// it runs a dozen times after every drawing.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class Printer {
 
   // Writes a character at the cursor and advances it, wrapping after the last column.
   void PutCharacter(char character) {
-    Put(character);
+    PutAll({&character, 1});
     screen_.SyncCursor();
   }
   // Cursor to column 1 of the next row; on rows 24 and 25 the text window scrolls.
@@ -37,26 +38,60 @@ class Printer {
   void BeginPrint() { picture_.reset(); }
   // Starts a statement whose numbers use this picture.
   void BeginPicturePrint(NumberPicture picture) { picture_ = picture; }
+
   // Prints a text, on the next row if it does not fit the rest of this one.
-  void PrintText(std::string_view text, Ending ending);
+  void PrintText(std::string_view text, Ending ending) {
+    Fit(text.size());
+    PutAll(text);
+    Finish(ending);
+  }
+
   // Prints a number through the statement's picture, or in the plain format.
-  void PrintNumber(sim::Single value, Ending ending);
+  void PrintNumber(sim::Single value, Ending ending) {
+    if (picture_) {
+      // Picture fields are never moved to the next row; they wrap like any text.
+      PutAll(FormatPicture(value, *picture_).View());
+    } else {
+      const NumberText text = FormatPlain(value);
+      Fit(text.Length());
+      PutAll(text.View());
+    }
+    Finish(ending);
+  }
+
   // Prints blanks up to a column of this row, or of the next one if the cursor is past it.
   void PrintTab(std::int16_t column);
 
  private:
-  void Put(char character) {
-    const int column = screen_.CursorColumn();
-    screen_.WriteCell(screen_.CursorRow(), column, character);
-    if (column < screen_.Width()) {
-      screen_.PlaceCursor(screen_.CursorRow(), column + 1);
-    } else {
-      screen_.AdvanceLine();
+  // Puts the characters one row's part at a time: the same cells and cursor
+  // as putting them one by one, with one cursor update per part.
+  void PutAll(std::string_view text) {
+    while (!text.empty()) {
+      const int row = screen_.CursorRow();
+      const int column = screen_.CursorColumn();
+      const auto room = static_cast<std::size_t>(screen_.Width() - column + 1);
+      const std::string_view part = text.substr(0, room);
+      screen_.WriteCells(row, column, part);
+      text.remove_prefix(part.size());
+      if (part.size() == room) {
+        screen_.AdvanceLine();
+      } else {
+        screen_.PlaceCursor(row, column + static_cast<int>(part.size()));
+      }
     }
   }
-  void PutAll(std::string_view text);
-  void Fit(std::size_t length);
-  void Finish(Ending ending);
+
+  // An item longer than the rest of the row starts on the next one, unless it starts a row.
+  void Fit(std::size_t length) {
+    const int column = screen_.CursorColumn();
+    const auto room = static_cast<std::size_t>(screen_.Width() - column + 1);
+    if (length > room && column != 1) screen_.AdvanceLine();
+  }
+
+  void Finish(Ending ending) {
+    if (ending == Ending::EndOfLine) screen_.AdvanceLine();
+    screen_.SyncCursor();
+  }
 
   TextScreen& screen_;
   std::optional<NumberPicture> picture_;

@@ -84,16 +84,6 @@ void TextScreen::MoveCursor(std::uint16_t row, std::uint16_t column) {
 
 void TextScreen::ScrollTextWindow() { video_.ScrollUp(0, kTextWindowRows - 1, {' ', attribute_}); }
 
-void TextScreen::AdvanceLine() {
-  column_ = 1;
-  if (row_ < kTextWindowRows) {
-    ++row_;
-    return;
-  }
-  ScrollTextWindow();
-  row_ = kTextWindowRows;
-}
-
 void TextScreen::ClearForStart() {
   foreground_ = 7;
   background_ = 0;

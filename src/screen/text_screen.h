@@ -42,6 +42,13 @@ class TextScreen {
   void WriteCell(int row, int column, char character) {
     video_.WriteCell(row - 1, column - 1, {static_cast<std::uint8_t>(character), attribute_});
   }
+  // Stores a run of characters from a cell on, all on that row; the cursor stays.
+  void WriteCells(int row, int column, std::string_view text) {
+    // Locals, so that the cell stores do not make the compiler reload them.
+    platform::VideoAdapter& video = video_;
+    const std::uint8_t attribute = attribute_;
+    for (const char c : text) video.WriteCell(row - 1, column++ - 1, {static_cast<std::uint8_t>(c), attribute});
+  }
   // Moves rows 2 to 24 up by one and blanks row 24 in the text attribute.
   void ScrollTextWindow();
 
@@ -58,7 +65,15 @@ class TextScreen {
   // Hands the cursor to the display: the point where a whole step is done.
   void SyncCursor() { video_.SetCursorPosition(row_ - 1, column_ - 1); }
   // The cursor step of a line end: column 1 of the next row, scrolling at the bottom.
-  void AdvanceLine();
+  void AdvanceLine() {
+    column_ = 1;
+    if (row_ < kTextWindowRows) {
+      ++row_;
+    } else {
+      ScrollTextWindow();
+      row_ = kTextWindowRows;
+    }
+  }
 
   // Records the width of a display mode the caller has just switched to.
   void AdoptWidth(int columns) { width_ = columns; }
