@@ -32,6 +32,7 @@ constexpr int kEmptyReadsForGone = 3;
 constexpr int kGoneStatus = 128 + SIGHUP;
 constexpr std::size_t kInputBatch = 64;
 
+// Whole milliseconds from now to the deadline, 0 if it has passed.
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
@@ -42,15 +43,23 @@ class Session {
  public:
   Session(platform::Machine& machine, int wakeFd) : machine_(machine), wakeFd_(wakeFd), pacer_(machine.video) {}
 
+  // Whether the terminal shows colour.
   bool Colour() const { return terminal_.Colour(); }
+  // Serves the terminal until the wake descriptor is written to.
   void Run();
 
  private:
+  // Acts on every pending signal.
   void TakeSignals();
+  // Acts on one signal: break, resize, suspend, resume or end.
   void OnSignal(int signo);
+  // Passes the waiting input to the emulated keyboard; notices the terminal gone.
   void ReadKeys();
+  // Hands one key event to the emulated keyboard.
   void Deliver(const KeyEvent& event);
+  // Ends the process after the terminal went away.
   [[noreturn]] void Gone();
+  // Draws the next frame, if there is a new one.
   void Tick();
 
   platform::Machine& machine_;
@@ -126,8 +135,7 @@ void Session::Deliver(const KeyEvent& event) {
   }
 }
 
-// The terminal went away: give back what still can be and end the process,
-// rather than let the run go on with nobody to see it.
+// Gives back what still can be, rather than let the run go on with nobody to see it.
 void Session::Gone() {
   EmergencyRestore();
   _exit(kGoneStatus);

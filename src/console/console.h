@@ -26,6 +26,7 @@ class Console {
   void Stop();
 
  private:
+  // The console thread: takes the terminal, reports whether it has colour, serves it.
   void Run(std::promise<bool>& ready);
 
   platform::Machine& machine_;

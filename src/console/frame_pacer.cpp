@@ -11,7 +11,6 @@ const platform::Frame* FramePacer::Tick() {
   return &shown_;
 }
 
-// Takes the snapshot asked for, or the memory itself once the display is still.
 bool FramePacer::Receive() {
   if (video_.TakeFrame(incoming_)) {
     outstanding_ = false;

@@ -26,7 +26,9 @@ class FramePacer {
   void Invalidate() { invalid_ = true; }
 
  private:
+  // Takes the frame asked for, if it has come or the display is still.
   bool Receive();
+  // Asks for a snapshot at the program's next cursor move.
   void Request();
 
   platform::VideoAdapter& video_;

@@ -58,8 +58,11 @@ class KeyDecoder {
   std::optional<KeyEvent> Translate(Input input) const;
 
  private:
+  // Whether the input is the Escape character.
   static bool IsEscape(Input input) { return !input.keyCode && input.code == 27; }
+  // Whether the input is any form of F1.
   bool IsF1(Input input) const;
+  // The event an ncurses key code stands for, if any.
   std::optional<KeyEvent> TranslateKeyCode(int code) const;
 
   std::array<bool, 5> modifiedF1_;

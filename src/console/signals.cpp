@@ -22,6 +22,7 @@ constexpr std::array kCursesSignals{SIGINT, SIGTERM, SIGTSTP, SIGWINCH};
 // Faults and aborts, after which only async-signal-safe calls may run.
 constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
+// The set of the console's signals.
 sigset_t ConsoleSignalSet() {
   sigset_t set;
   sigemptyset(&set);
@@ -41,9 +42,10 @@ EmergencyState emergency;  // the one global: a signal handler can reach nothing
 // Never runs while the signals stay blocked; it only keeps the default away.
 extern "C" void IgnoreWhileBlocked(int) {}
 
+// Gives the terminal back after a crash, then lets the signal end the process.
 extern "C" void OnCrash(int signo) {
   EmergencyRestore();
-  raise(signo);  // the handler was reset: this ends the process the usual way
+  raise(signo);  // the handler was reset: delivered on return, it ends the process as usual
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ std::string ResetString() {
   return reset;
 }
 
+// The curses video attributes of a style.
 attr_t Attributes(const Style& style) {
   attr_t attributes = A_NORMAL;
   if (style.bold) attributes |= A_BOLD;
@@ -126,7 +127,6 @@ void Terminal::Draw(const platform::Frame& frame) {
   doupdate();
 }
 
-// Fills every terminal cell outside the screen with the border colour.
 void Terminal::PaintSurround(const Viewport& viewport, int border) {
   cchar_t blank;
   const wchar_t space[] = {L' ', L'\0'};

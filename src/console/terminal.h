@@ -43,10 +43,15 @@ class Terminal {
   void Resume();
 
  private:
+  // Starts colour and defines every pair the terminal's scheme uses.
   void SetUpColours();
+  // Teaches ncurses the missing F1 forms; returns the decoder for this terminal.
   KeyDecoder TeachKeys();
+  // Fills the cells around the screen with the border colour.
   void PaintSurround(const Viewport& viewport, int border);
+  // Writes one PC cell at a terminal position.
   void PutCell(int row, int column, platform::Cell cell);
+  // Moves the cursor to its place and shows it in its shape, or hides it.
   void PlaceCursor(const platform::Frame& frame, const Viewport& viewport);
 
   ::screen* screen_ = nullptr;
