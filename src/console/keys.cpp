@@ -74,13 +74,14 @@ constexpr std::array<CodeKey, 15> kCodeKeys{{
     {KEY_BTAB, keys::kTab, 0},    {KEY_F(11), 133, 0},           {KEY_F(12), 134, 0},
 }};
 
-// xterm's modifier parameters for Shift, Ctrl, Ctrl+Shift, Alt, Alt+Shift,
-// Ctrl+Alt and Ctrl+Alt+Shift, in both the CSI and the older SS3 form, and
-// the plain F1 of the vt220 family and of the Linux console.
-constexpr std::array<std::string_view, 17> kExtraF1{
+// The plain F1 of xterm, of the vt220 family and of the Linux console; F1
+// with xterm's modifier parameters for Shift, Ctrl, Ctrl+Shift, Alt,
+// Alt+Shift, Ctrl+Alt and Ctrl+Alt+Shift, in the CSI and the older SS3 form;
+// and rxvt's Ctrl+F1.
+constexpr std::array<std::string_view, 18> kExtraF1{
     "\033OP",    "\033[11~",  "\033[[A",   "\033[1;2P", "\033[1;5P", "\033[1;6P",
     "\033[1;3P", "\033[1;4P", "\033[1;7P", "\033[1;8P", "\033O2P",   "\033O5P",
-    "\033O6P",   "\033O3P",   "\033O4P",   "\033O7P",   "\033O8P",
+    "\033O6P",   "\033O3P",   "\033O4P",   "\033O7P",   "\033O8P",   "\033[11^",
 };
 
 constexpr int kFunctionKeys = 10;

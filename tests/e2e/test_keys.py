@@ -23,6 +23,7 @@ F1_FORMS += [
     ("Shift+F1 by tmux's key name", "tmux-256color", "S-F1", None),
     ("Escape at once followed by F1", "tmux-256color", None, "1b 1b 4f 50"),
     ("F1 in the vt220 form", "tmux-256color", None, "1b 5b 31 31 7e"),
+    ("Ctrl+F1 in rxvt's form", "tmux-256color", None, "1b 5b 31 31 5e"),
     # screen-256color's terminfo has no modified F1: the console teaches them.
     ("Shift+F1 on screen-256color", "screen-256color", None, csi_f1("2")),
     ("Alt+F1 on screen-256color", "screen-256color", None, csi_f1("3")),
