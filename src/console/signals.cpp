@@ -22,11 +22,21 @@ constexpr std::array kCursesSignals{SIGINT, SIGTERM, SIGTSTP, SIGWINCH};
 // Faults and aborts, after which only async-signal-safe calls may run.
 constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
-// The set of the console's signals.
+// Whether the signal was set to be ignored, as nohup or a shell may leave it.
+bool Ignored(int signo) {
+  struct sigaction current {};
+  sigaction(signo, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+// The console's signals, less those ignored: blocked, those would be kept
+// pending rather than discarded, and so reach the descriptor.
 sigset_t ConsoleSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signo : kConsoleSignals) sigaddset(&set, signo);
+  for (int signo : kConsoleSignals) {
+    if (!Ignored(signo)) sigaddset(&set, signo);
+  }
   return set;
 }
 
@@ -56,7 +66,7 @@ void BlockConsoleSignals() {
   for (int signo : kCursesSignals) {
     struct sigaction current {};
     sigaction(signo, nullptr, &current);
-    if (current.sa_handler != SIG_DFL) continue;  // an ignored signal stays ignored
+    if (current.sa_handler != SIG_DFL) continue;
     struct sigaction ours {};
     ours.sa_handler = IgnoreWhileBlocked;
     sigemptyset(&ours.sa_mask);

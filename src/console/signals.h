@@ -11,7 +11,8 @@ namespace talmorven::console {
 
 // Blocks the console's signals in the calling thread, and so in every thread
 // it starts afterwards, and gives those still at their default a handler of
-// our own so that ncurses installs none. Call before any thread starts.
+// our own so that ncurses installs none. Signals ignored at launch stay
+// ignored. Call before any thread starts.
 void BlockConsoleSignals();
 
 // The blocked signals, readable as a file descriptor for poll().
