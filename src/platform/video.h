@@ -7,10 +7,12 @@
 // cursor moves, so that a frame never mixes two moments of the program.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 
 namespace talmorven::platform {
 
@@ -88,6 +90,16 @@ class VideoAdapter {
   void SetMode(std::uint8_t mode);
   void WriteCell(int row, int column, Cell cell) {
     if (Inside(row, column)) cells_[Index(row, column)].store(Pack(cell), std::memory_order_relaxed);
+  }
+  // Writes characters in one attribute from a cell onwards, within the row.
+  void WriteRow(int row, int column, std::string_view characters, std::uint8_t attribute) {
+    if (row < 0 || row >= kRows || column < 0) return;
+    const std::size_t count = std::min(characters.size(), static_cast<std::size_t>(std::max(kMaxColumns - column, 0)));
+    std::atomic<std::uint16_t>* cell = &cells_[Index(row, column)];
+    const auto high = static_cast<std::uint16_t>(attribute << 8);
+    for (std::size_t i = 0; i < count; ++i) {
+      cell[i].store(static_cast<std::uint16_t>(high | static_cast<std::uint8_t>(characters[i])), std::memory_order_relaxed);
+    }
   }
   Cell ReadCell(int row, int column) const {
     return Inside(row, column) ? Unpack(cells_[Index(row, column)].load(std::memory_order_relaxed)) : Cell{};

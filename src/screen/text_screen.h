@@ -44,10 +44,7 @@ class TextScreen {
   }
   // Stores a run of characters from a cell on, all on that row; the cursor stays.
   void WriteCells(int row, int column, std::string_view text) {
-    // Locals, so that the cell stores do not make the compiler reload them.
-    platform::VideoAdapter& video = video_;
-    const std::uint8_t attribute = attribute_;
-    for (const char c : text) video.WriteCell(row - 1, column++ - 1, {static_cast<std::uint8_t>(c), attribute});
+    video_.WriteRow(row - 1, column - 1, text, attribute_);
   }
   // Moves rows 2 to 24 up by one and blanks row 24 in the text attribute.
   void ScrollTextWindow();

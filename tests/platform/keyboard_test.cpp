@@ -95,7 +95,10 @@ TEST(Keyboard, KeysFromAnotherThreadArriveInOrder) {
 
 TEST(Keyboard, WaitEndsAtAKeyDown) {
   Keyboard keyboard;
-  std::thread typist([&] { keyboard.KeyDown(30, 'a'); });
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    keyboard.KeyDown(30, 'a');
+  });
   keyboard.WaitForActivity(std::chrono::milliseconds(5000));
   typist.join();
   EXPECT_TRUE(keyboard.HasKey());
