@@ -17,8 +17,8 @@ namespace {
 
 using namespace talmorven;
 
-// Runs the simulator on this thread until it ends; returns how it ended.
-platform::ProcessExit RunSimulator(platform::Machine& machine) {
+// Runs the simulator on this thread until it ends, gives the terminal back; returns how it ended.
+platform::ProcessExit RunSimulator(platform::Machine& machine, console::Console& console) {
   screen::TextScreen textScreen(machine.video, machine.process);
   screen::Printer printer(textScreen);
   runtime::ExitKeyTrap trap(machine.keyboard);
@@ -29,6 +29,9 @@ platform::ProcessExit RunSimulator(platform::Machine& machine) {
   try {
     driver.Run();
   } catch (const platform::ProcessExit& exit) {
+    // The terminal goes back while the trap still exists: a run-time error
+    // ends without the program's end, which would have unhooked it.
+    console.Stop();
     return exit;
   }
 }
@@ -43,8 +46,7 @@ int main() {
   platform::Machine machine;
   try {
     console::Console console(machine);
-    const platform::ProcessExit exit = RunSimulator(machine);
-    console.Stop();
+    const platform::ProcessExit exit = RunSimulator(machine, console);
     if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {

@@ -64,33 +64,32 @@ TEST(Keyboard, BreakGoesToTheHookOnly) {
   EXPECT_FALSE(keyboard.HasKey());
 }
 
+// Keys typed on another thread come out oldest first: some may be dropped
+// while the queue is full, none is reordered or changed.
 TEST(Keyboard, KeysFromAnotherThreadArriveInOrder) {
   Keyboard keyboard;
   constexpr int kKeys = 20000;
+  std::atomic<bool> done{false};
   std::thread producer([&] {
-    for (int i = 0; i < kKeys;) {
-      if (keyboard.HasKey() && i % 1000 == 0) std::this_thread::yield();
-      keyboard.KeyDown(static_cast<std::uint8_t>(i % 200), static_cast<std::uint8_t>(i % 251));
-      ++i;
+    for (int i = 0; i < kKeys; ++i) {
+      keyboard.KeyDown(static_cast<std::uint8_t>(i >> 8), static_cast<std::uint8_t>(i & 0xFF));
     }
+    done = true;
   });
-  int expected = 0;
+  int last = -1;
   int taken = 0;
-  while (taken < 2000) {
-    if (auto key = keyboard.TakeKey()) {
-      // Keys can be dropped when the ring is full, but never reordered.
-      const int index = [&] {
-        for (int i = expected; i < kKeys; ++i)
-          if (key->keyNumber == i % 200 && key->character == i % 251) return i;
-        return -1;
-      }();
-      ASSERT_GE(index, expected);
-      expected = index + 1;
+  for (;;) {
+    const bool finished = done.load();
+    while (auto key = keyboard.TakeKey()) {
+      const int index = key->keyNumber << 8 | key->character;
+      ASSERT_GT(index, last);
+      last = index;
       ++taken;
     }
-    if (expected >= kKeys) break;
+    if (finished) break;
   }
   producer.join();
+  EXPECT_GE(taken, static_cast<int>(Keyboard::kCapacity));  // the first ones always find room
 }
 
 TEST(Keyboard, WaitEndsAtAKeyDown) {
