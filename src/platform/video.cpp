@@ -19,7 +19,9 @@ void VideoAdapter::SetMode(std::uint8_t mode) {
   for (auto& cell : cells_) cell.store(Pack(Cell{' ', kDefaultAttribute}), std::memory_order_relaxed);
   SetBorder(0);
   SetCursorVisible(true, DefaultCursorShape(mode));
-  SetCursorPosition(0, 0);
+  // Not SetCursorPosition: a switch is part of a step, and frames come between steps.
+  cursorRow_.store(0, std::memory_order_relaxed);
+  cursorColumn_.store(0, std::memory_order_relaxed);
 }
 
 void VideoAdapter::ScrollUp(int top, int bottom, Cell fill) {

@@ -24,6 +24,16 @@ Combination Numbers(std::array<int, 6> n) {
   return c;
 }
 
+// Runs a driver that ends by itself; returns its exit status.
+template <class Generator>
+int RunToEnd(Driver<Generator>& driver) {
+  try {
+    driver.Run();
+  } catch (const platform::ProcessExit& exit) {
+    return exit.status;
+  }
+}
+
 // The real driver and generator over fakes; `view.onDraw` decides when to stop.
 struct ReferenceRun {
   RecordingView view;
@@ -155,12 +165,7 @@ TEST(Driver, SixHitsEndTheLoopAndTheFinalWaitTakesAKey) {
   ScriptedGenerator generator({41, 9, 27, 10, 22, 16, 22, 27, 9, 41, 16, 10});
   Driver<ScriptedGenerator> driver(view, trap, program, generator);
   trap.keys = {'x'};
-  int status = -1;
-  try {
-    driver.Run();
-  } catch (const platform::ProcessExit& exit) {
-    status = exit.status;
-  }
+  const int status = RunToEnd(driver);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(generator.seeds, std::vector<int>{0});
   EXPECT_EQ(view.draws, 1u);
@@ -181,12 +186,7 @@ TEST(Driver, FinalWaitPausesBetweenEmptyReadsAndFOneSkipsTheRestore) {
   ScriptedGenerator generator({1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 6});  // the pick, then the same six
   Driver<ScriptedGenerator> driver(view, trap, program, generator);
   view.onWin = [&](Single, const Combination&) { trap.endAtPoll = trap.polls + 40; };
-  int status = -1;
-  try {
-    driver.Run();
-  } catch (const platform::ProcessExit& exit) {
-    status = exit.status;
-  }
+  const int status = RunToEnd(driver);
   EXPECT_EQ(status, 0);
   EXPECT_GT(trap.pauses, 5);
   EXPECT_EQ(view.calls.back(), "ShowEndMessage");  // no RestoreScreen on the F1 path
