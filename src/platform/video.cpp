@@ -43,15 +43,6 @@ void VideoAdapter::Blank(int top, int bottom, Cell fill) {
   }
 }
 
-void VideoAdapter::SetCursorPosition(int row, int column) {
-  cursorRow_.store(static_cast<std::uint8_t>(std::clamp(row, 0, kRows - 1)), std::memory_order_relaxed);
-  cursorColumn_.store(static_cast<std::uint8_t>(std::clamp(column, 0, kMaxColumns - 1)),
-                      std::memory_order_relaxed);
-  // Single writer: a plain increment, no read-modify-write needed.
-  activity_.store(activity_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-  if (frameWanted_.load(std::memory_order_relaxed)) [[unlikely]] Publish();
-}
-
 void VideoAdapter::SetCursorVisible(bool visible, CursorShape shape) {
   cursorShape_.store(static_cast<std::uint16_t>(shape.start << 8 | shape.end), std::memory_order_relaxed);
   cursorVisible_.store(visible, std::memory_order_relaxed);

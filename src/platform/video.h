@@ -109,7 +109,14 @@ class VideoAdapter {
   // Fills rows top..bottom with `fill`, across the mode's width.
   void Blank(int top, int bottom, Cell fill);
   // Places the cursor; also the point where a frame the console asked for is taken.
-  void SetCursorPosition(int row, int column);
+  // Runs a dozen times per drawing, hence inline.
+  void SetCursorPosition(int row, int column) {
+    cursorRow_.store(static_cast<std::uint8_t>(std::clamp(row, 0, kRows - 1)), std::memory_order_relaxed);
+    cursorColumn_.store(static_cast<std::uint8_t>(std::clamp(column, 0, kMaxColumns - 1)), std::memory_order_relaxed);
+    // Single writer: a plain increment, no read-modify-write needed.
+    activity_.store(activity_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (frameWanted_.load(std::memory_order_relaxed)) [[unlikely]] Publish();
+  }
   void SetCursorVisible(bool visible, CursorShape shape);
   void SetBorder(std::uint8_t value) { border_.store(value, std::memory_order_relaxed); }
   std::uint8_t Border() const { return border_.load(std::memory_order_relaxed); }
