@@ -11,16 +11,20 @@ std::optional<TypedKey> Keyboard::TakeKey() {
 }
 
 void Keyboard::KeyDown(std::uint8_t keyNumber, std::uint8_t character) {
-  KeyDownHook* hook = keyDownHook_.load();
-  if (hook == nullptr || !hook->OnKeyDown(keyNumber)) {
-    const std::size_t tail = tail_.load(std::memory_order_relaxed);
-    const std::size_t next = (tail + 1) % ring_.size();
-    if (next != head_.load(std::memory_order_acquire)) {
-      ring_[tail].store(static_cast<std::uint16_t>(character | keyNumber << 8), std::memory_order_relaxed);
-      tail_.store(next, std::memory_order_release);
-    }
+  {
+    const HoldKeyDowns hold(*this);
+    KeyDownHook* hook = keyDownHook_.load();
+    if (hook == nullptr || !hook->OnKeyDown(keyNumber)) Queue(keyNumber, character);
   }
   Signal();
+}
+
+void Keyboard::Queue(std::uint8_t keyNumber, std::uint8_t character) {
+  const std::size_t tail = tail_.load(std::memory_order_relaxed);
+  const std::size_t next = (tail + 1) % ring_.size();
+  if (next == head_.load(std::memory_order_acquire)) return;
+  ring_[tail].store(static_cast<std::uint16_t>(character | keyNumber << 8), std::memory_order_relaxed);
+  tail_.store(next, std::memory_order_release);
 }
 
 void Keyboard::BreakRequest() {

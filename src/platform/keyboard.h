@@ -61,6 +61,16 @@ class Keyboard {
   // Keys beyond this many untaken ones are dropped.
   static constexpr std::size_t kCapacity = 32;
 
+  // Holds off key-down handling while it lives, so that the program can change
+  // what the hook shares with it in one indivisible step. Keep it short.
+  class HoldKeyDowns {
+   public:
+    explicit HoldKeyDowns(Keyboard& keyboard) : lock_(keyboard.delivery_) {}
+
+   private:
+    std::lock_guard<std::mutex> lock_;
+  };
+
   // --- program side ---
   // Installs a hook (nullptr for none) and returns the one it replaces.
   KeyDownHook* SetKeyDownHook(KeyDownHook* hook) { return keyDownHook_.exchange(hook); }
@@ -79,8 +89,11 @@ class Keyboard {
   void BreakRequest();
 
  private:
+  // Adds a key to the ring, or drops it when the ring is full.
+  void Queue(std::uint8_t keyNumber, std::uint8_t character);
   void Signal();
 
+  std::mutex delivery_;  // held while a key-down is handled
   std::atomic<KeyDownHook*> keyDownHook_{nullptr};
   std::atomic<BreakHook*> breakHook_{nullptr};
   // Ring of packed keys; head_ is the next to take, tail_ the next free slot.

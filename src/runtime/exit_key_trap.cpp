@@ -12,15 +12,15 @@ constexpr std::chrono::milliseconds kPause{20};
 
 void ExitKeyTrap::ArmExitKey(sim::ExitHandler& handler) {
   {
-    const std::lock_guard lock(lock_);
+    const platform::Keyboard::HoldKeyDowns hold(keyboard_);
     enabled_ = true;
     suspended_ = false;
   }
   {
-    const std::lock_guard lock(lock_);
+    const platform::Keyboard::HoldKeyDowns hold(keyboard_);
     handler_ = &handler;
   }
-  const std::lock_guard lock(lock_);
+  const platform::Keyboard::HoldKeyDowns hold(keyboard_);
   // A press caught between enabling and binding is acted on at the next poll.
   if (pending_) ready_.store(true, std::memory_order_release);
 }
@@ -28,7 +28,7 @@ void ExitKeyTrap::ArmExitKey(sim::ExitHandler& handler) {
 void ExitKeyTrap::ActOnPress() {
   sim::ExitHandler* handler = nullptr;
   {
-    const std::lock_guard lock(lock_);
+    const platform::Keyboard::HoldKeyDowns hold(keyboard_);
     ready_.store(false, std::memory_order_relaxed);
     pending_ = false;
     suspended_ = true;
@@ -37,10 +37,9 @@ void ExitKeyTrap::ActOnPress() {
   if (handler != nullptr) handler->ExitKeyHandler();
 }
 
+// The keyboard calls this with key-down handling held off, so it is one indivisible step.
 bool ExitKeyTrap::OnKeyDown(std::uint8_t keyNumber) {
-  if (keyNumber != platform::keys::kF1) return false;
-  const std::lock_guard lock(lock_);
-  if (!enabled_) return false;
+  if (keyNumber != platform::keys::kF1 || !enabled_) return false;
   if (!pending_) {
     pending_ = true;
     if (!suspended_ && handler_ != nullptr) ready_.store(true, std::memory_order_release);
@@ -71,8 +70,8 @@ sim::KeyText ExitKeyTrap::ReadKeyNoWait() {
 
 void ExitKeyTrap::PauseForKeys() { keyboard_.WaitForActivity(kPause); }
 
-ExitKeyTrap::Flags ExitKeyTrap::CurrentFlags() const {
-  const std::lock_guard lock(lock_);
+ExitKeyTrap::Flags ExitKeyTrap::CurrentFlags() {
+  const platform::Keyboard::HoldKeyDowns hold(keyboard_);
   return {enabled_, suspended_, pending_, ready_.load(std::memory_order_relaxed)};
 }
 

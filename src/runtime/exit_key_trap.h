@@ -1,12 +1,12 @@
 // The F1 trap and keyboard reading over the emulated keyboard.
 //
-// Key-downs arrive on the console thread, polls on the program thread. Every
-// flag change happens under one lock; the poll's fast path reads `ready` alone.
+// Key-downs arrive asynchronously, polls come from the program. Every flag
+// change happens with key-down handling held off (OnKeyDown itself runs so);
+// the poll's fast path reads `ready` alone.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #include "platform/keyboard.h"
 #include "sim/interfaces.h"
@@ -32,13 +32,12 @@ class ExitKeyTrap final : public sim::ExitKeyTrap,
     bool enabled, suspended, pending, ready;
     friend bool operator==(const Flags&, const Flags&) = default;
   };
-  Flags CurrentFlags() const;
+  Flags CurrentFlags();
 
  private:
   void ActOnPress() override;
 
   platform::Keyboard& keyboard_;
-  mutable std::mutex lock_;  // makes each flag change indivisible
   bool enabled_ = false;
   bool suspended_ = false;
   bool pending_ = false;

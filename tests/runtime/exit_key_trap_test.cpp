@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/keyboard.h"
 #include "platform/process.h"
 
@@ -89,6 +92,25 @@ TEST_F(TrapTest, BreakReadsAsCharacterThreeAheadOfQueuedKeys) {
   EXPECT_FALSE(Poll());
   EXPECT_EQ(trap.ReadKeyNoWait().view(), "\x03");
   EXPECT_EQ(trap.ReadKeyNoWait().view(), "a");
+  EXPECT_TRUE(trap.ReadKeyNoWait().empty());
+}
+
+// Presses from another thread while the program arms and polls: the handler
+// runs once, and no F1 reaches the queue after arming.
+TEST_F(TrapTest, PressesFromAnotherThreadEndTheRunOnce) {
+  std::atomic<bool> stop{false};
+  std::thread typist([&] {
+    while (!stop.load()) keyboard.KeyDown(keys::kF1, 0);
+  });
+  trap.ArmExitKey(handler);
+  while (trap.ReadKeyNoWait().view() == std::string_view("\0;", 2)) {
+  }  // presses from before arming were queued
+  bool ended = false;
+  while (!ended) ended = Poll();
+  for (int i = 0; i < 1000; ++i) EXPECT_FALSE(Poll());
+  stop = true;
+  typist.join();
+  EXPECT_EQ(handler.runs, 1);
   EXPECT_TRUE(trap.ReadKeyNoWait().empty());
 }
 
