@@ -87,6 +87,16 @@ inline constexpr auto kGroups = [] {
   return groups;
 }();
 
+// The same groups with blanks for leading zeros: 7 gives "  7".
+inline constexpr auto kPaddedGroups = [] {
+  auto groups = kGroups;
+  for (auto& group : groups) {
+    if (group[0] == '0') group[0] = ' ';
+    if (group[0] == ' ' && group[1] == '0') group[1] = ' ';
+  }
+  return groups;
+}();
+
 // The whole number a value prints as: fractions drop, and magnitudes beyond
 // 32 bits (which no print of this program reaches) show as the largest.
 inline std::uint32_t Magnitude(sim::Single value) {
@@ -114,9 +124,15 @@ inline void PrependDigits(NumberText& text, std::uint32_t n, bool grouped) {
 // it when it does not fit.
 inline NumberText FormatPicture(sim::Single value, NumberPicture picture) {
   NumberText text;
+  const auto width = static_cast<std::size_t>(picture.Width());
+  // The usual case, every drawn number: below 1000, one group and no separator.
+  if (value >= 0 && value < 1000 && width >= 3) {
+    text.Prepend(detail::kPaddedGroups[static_cast<std::size_t>(value)]);
+    text.WidenTo(width);
+    return text;
+  }
   detail::PrependDigits(text, detail::Magnitude(value), picture.Separators());
   if (value < 0) text.Prepend('-');
-  const auto width = static_cast<std::size_t>(picture.Width());
   if (text.Length() > width) {
     text.Prepend('%');
   } else {

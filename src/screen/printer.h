@@ -66,6 +66,13 @@ class Printer {
   // Puts the characters one row's part at a time: the same cells and cursor
   // as putting them one by one, with one cursor update per part.
   void PutAll(std::string_view text) {
+    // The usual case: the whole text fits the rest of the row.
+    const int start = screen_.CursorColumn();
+    if (static_cast<int>(text.size()) < screen_.Width() - start + 1) {
+      screen_.WriteCells(screen_.CursorRow(), start, text);
+      screen_.PlaceCursor(screen_.CursorRow(), start + static_cast<int>(text.size()));
+      return;
+    }
     while (!text.empty()) {
       const int row = screen_.CursorRow();
       const int column = screen_.CursorColumn();
