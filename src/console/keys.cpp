@@ -44,13 +44,15 @@ constexpr std::array<std::uint8_t, 128> MakePrintableKeys() {
 }
 constexpr std::array<std::uint8_t, 128> kPrintableKeys = MakePrintableKeys();
 
-// Keys that type a control character: (character, key number).
-struct ControlKey {
+// What one input code stands for: a key number and the character it types.
+struct KeyMapping {
   int code;
   std::uint8_t keyNumber;
   std::uint8_t character;
 };
-constexpr std::array<ControlKey, 6> kControlKeys{{
+
+// Characters that control keys type.
+constexpr std::array<KeyMapping, 6> kControlKeys{{
     {13, keys::kEnter, 13},
     {10, keys::kEnter, 10},  // Ctrl+Enter on the PC
     {9, keys::kTab, 9},
@@ -60,13 +62,8 @@ constexpr std::array<ControlKey, 6> kControlKeys{{
 }};
 constexpr int kCtrlC = 3;
 
-// ncurses key codes of keys that type no character.
-struct CodeKey {
-  int code;
-  std::uint8_t keyNumber;
-  std::uint8_t character;
-};
-constexpr std::array<CodeKey, 15> kCodeKeys{{
+// ncurses key codes, of keys that mostly type no character.
+constexpr std::array<KeyMapping, 15> kCodeKeys{{
     {KEY_UP, keys::kUp, 0},       {KEY_DOWN, keys::kDown, 0},    {KEY_LEFT, keys::kLeft, 0},
     {KEY_RIGHT, keys::kRight, 0}, {KEY_HOME, 71, 0},             {KEY_PPAGE, 73, 0},
     {KEY_END, 79, 0},             {KEY_NPAGE, 81, 0},            {KEY_IC, 82, 0},
@@ -107,7 +104,7 @@ std::optional<KeyEvent> KeyDecoder::Translate(Input input) const {
   if (input.keyCode) return TranslateKeyCode(input.code);
   const int code = input.code;
   if (code == kCtrlC) return KeyEvent{KeyEvent::Kind::kBreak, 0, 0};
-  for (const ControlKey& key : kControlKeys) {
+  for (const KeyMapping& key : kControlKeys) {
     if (key.code == code) return KeyEvent{KeyEvent::Kind::kKeyDown, key.keyNumber, key.character};
   }
   // Ctrl with a letter types codes 1 to 26 on the letter's key.
@@ -123,7 +120,7 @@ std::optional<KeyEvent> KeyDecoder::Translate(Input input) const {
 std::optional<KeyEvent> KeyDecoder::TranslateKeyCode(int code) const {
   const auto down = [](std::uint8_t number) { return KeyEvent{KeyEvent::Kind::kKeyDown, number, 0}; };
   if (code == ExtraF1Code()) return down(keys::kF1);
-  for (const CodeKey& key : kCodeKeys) {
+  for (const KeyMapping& key : kCodeKeys) {
     if (key.code == code) return KeyEvent{KeyEvent::Kind::kKeyDown, key.keyNumber, key.character};
   }
   const int function = code - KEY_F0;

@@ -7,7 +7,6 @@ void Program::StartProgram() {
   startupMode_ = StartupModeFor(video.Mode());
   video.SetMode(startupMode_);  // also when already in force: the switch clears the screen
   screen_.AdoptWidth(platform::kDisplayModes[startupMode_].columns);
-  normalCursor_ = platform::DefaultCursorShape(startupMode_);
   video.SetCursorVisible(false, video.Shape());
   savedBreakHook_ = machine_.keyboard.SetBreakHook(&trap_);
   screen_.ClearForStart();
@@ -22,7 +21,7 @@ void Program::EndProgram() {
     screen_.AdoptWidth(platform::kDisplayModes[startupMode_].columns);
     screen_.SetCursorPosition(1, 1);
   }
-  video.SetCursorVisible(true, normalCursor_);
+  video.SetCursorVisible(true, platform::DefaultCursorShape(startupMode_));  // the normal shape
   machine_.keyboard.SetKeyDownHook(savedKeyDownHook_);
   machine_.keyboard.SetBreakHook(savedBreakHook_);
   machine_.process.Exit(0);

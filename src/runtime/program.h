@@ -29,15 +29,12 @@ class Program final : public sim::ProgramLifecycle {
   // Ends the line, restores the launch text mode if the run left it, shows the cursor and exits with 0.
   [[noreturn]] void EndProgram() override;
 
-  std::uint8_t StartupMode() const { return startupMode_; }
-
  private:
   platform::Machine& machine_;
   screen::TextScreen& screen_;
   screen::Printer& printer_;
   ExitKeyTrap& trap_;
   std::uint8_t startupMode_ = 3;
-  platform::CursorShape normalCursor_{};
   platform::KeyDownHook* savedKeyDownHook_ = nullptr;
   platform::BreakHook* savedBreakHook_ = nullptr;
 };

@@ -64,27 +64,21 @@ class Printer {
 
  private:
   // Puts the characters one row's part at a time: the same cells and cursor
-  // as putting them one by one, with one cursor update per part.
+  // as putting them one by one, with one row write per part.
   void PutAll(std::string_view text) {
-    // The usual case: the whole text fits the rest of the row.
-    const int start = screen_.CursorColumn();
-    if (static_cast<int>(text.size()) < screen_.Width() - start + 1) {
-      screen_.WriteCells(screen_.CursorRow(), start, text);
-      screen_.PlaceCursor(screen_.CursorRow(), start + static_cast<int>(text.size()));
-      return;
-    }
-    while (!text.empty()) {
+    for (;;) {
       const int row = screen_.CursorRow();
       const int column = screen_.CursorColumn();
       const auto room = static_cast<std::size_t>(screen_.Width() - column + 1);
-      const std::string_view part = text.substr(0, room);
-      screen_.WriteCells(row, column, part);
-      text.remove_prefix(part.size());
-      if (part.size() == room) {
-        screen_.AdvanceLine();
-      } else {
-        screen_.PlaceCursor(row, column + static_cast<int>(part.size()));
+      if (text.size() < room) {
+        screen_.WriteCells(row, column, text);
+        screen_.PlaceCursor(row, column + static_cast<int>(text.size()));
+        return;
       }
+      screen_.WriteCells(row, column, text.substr(0, room));
+      text.remove_prefix(room);
+      screen_.AdvanceLine();  // the last column was written: the wrap comes at once
+      if (text.empty()) return;
     }
   }
 
