@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/machine.h"
-#include "runtime/exit_key_trap.h"
+#include "runtime/key_trap.h"
 #include "sim/driver.h"
 
 namespace talmorven {
@@ -39,7 +39,7 @@ void CoreDrawings(benchmark::State& state) {
   constexpr std::int64_t kDrawings = 1'000'000;
   for (auto _ : state) {
     platform::Keyboard keyboard;
-    runtime::ExitKeyTrap trap(keyboard);
+    runtime::KeyTrap trap(keyboard);
     NullView view(kDrawings);
     NoLifecycle program;
     sim::RandomGenerator generator;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "runtime/exit_key_trap.h"
+#include "runtime/key_trap.h"
 #include "screen/printer.h"
 #include "screen/simulation_screen.h"
 #include "screen/text_screen.h"
@@ -74,7 +74,7 @@ void RunDrawings(std::int64_t drawings, bool withScreen) {
   platform::Machine machine;
   screen::TextScreen text(machine.video, machine.process);
   screen::Printer printer(text);
-  runtime::ExitKeyTrap trap(machine.keyboard);
+  runtime::KeyTrap trap(machine.keyboard);
   screen::SimulationScreen screen(text, printer, trap);
   StoppingView view(withScreen ? &screen : nullptr, drawings);
   BenchLifecycle program(withScreen ? &text : nullptr);

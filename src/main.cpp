@@ -5,7 +5,7 @@
 
 #include "console/console.h"
 #include "platform/machine.h"
-#include "runtime/exit_key_trap.h"
+#include "runtime/key_trap.h"
 #include "runtime/program.h"
 #include "screen/printer.h"
 #include "screen/simulation_screen.h"
@@ -21,7 +21,7 @@ using namespace talmorven;
 platform::ProcessExit RunSimulator(platform::Machine& machine, console::Console& console) {
   screen::TextScreen textScreen(machine.video, machine.process);
   screen::Printer printer(textScreen);
-  runtime::ExitKeyTrap trap(machine.keyboard);
+  runtime::KeyTrap trap(machine.keyboard);
   screen::SimulationScreen view(textScreen, printer, trap);
   runtime::Program program(machine, textScreen, printer, trap);
   sim::RandomGenerator generator;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
-#include "runtime/exit_key_trap.h"
+#include "runtime/key_trap.h"
 #include "screen/printer.h"
 #include "screen/text_screen.h"
 #include "sim/interfaces.h"
@@ -21,7 +21,7 @@ constexpr std::uint8_t StartupModeFor(std::uint8_t launchMode) {
 
 class Program final : public sim::ProgramLifecycle {
  public:
-  Program(platform::Machine& machine, screen::TextScreen& screen, screen::Printer& printer, ExitKeyTrap& trap)
+  Program(platform::Machine& machine, screen::TextScreen& screen, screen::Printer& printer, KeyTrap& trap)
       : machine_(machine), screen_(screen), printer_(printer), trap_(trap) {}
 
   // Normalises the display to a text mode, hides the cursor and starts the interception.
@@ -33,7 +33,7 @@ class Program final : public sim::ProgramLifecycle {
   platform::Machine& machine_;
   screen::TextScreen& screen_;
   screen::Printer& printer_;
-  ExitKeyTrap& trap_;
+  KeyTrap& trap_;
   std::uint8_t startupMode_ = 3;
   platform::KeyDownHook* savedKeyDownHook_ = nullptr;
   platform::BreakHook* savedBreakHook_ = nullptr;

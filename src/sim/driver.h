@@ -36,7 +36,7 @@ class Driver final : private ExitHandler {
   // F1 ends the run, skipping whatever steps remain.
   [[noreturn]] void ExitKeyHandler() override { End(); }
 
-  // Steps 1 to 8: the screen, the trap, the seed and the player's combination.
+  // Start-up: the screen, the trap, the seed and the player's combination.
   void StartUp() {
     Poll();
     view_.PrepareScreen();
@@ -59,7 +59,7 @@ class Driver final : private ExitHandler {
     state_.DrawCount = 0;
   }
 
-  // Step 9: one pass per drawing, until a drawing matches all six numbers.
+  // The drawings: one pass each, until a drawing matches all six numbers.
   void MainLoop() {
     for (;;) {
       Poll();
@@ -80,7 +80,7 @@ class Driver final : private ExitHandler {
     }
   }
 
-  // Steps 10 to 13: the end message, the wait for a key, the 80-column screen.
+  // The natural end: the end message, the wait for a key, the 80-column screen.
   [[noreturn]] void Finish() {
     Poll();
     view_.ShowEndMessage();

@@ -36,7 +36,7 @@ void ExpectCursor(const ScreenRig& rig, int row, int column) {
   EXPECT_EQ(rig.video.CursorColumn(), column - 1) << "the display's cursor lags";
 }
 
-TEST(Printer, PicturesFormatTheWorkedExamples) {
+TEST(Printer, PicturesFormatRightAlignedWithSeparatorsAndOverflow) {
   struct Case {
     NumberPicture picture;
     sim::Single value;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/machine.h"
-#include "runtime/exit_key_trap.h"
+#include "runtime/key_trap.h"
 #include "screen/screen_support.h"
 #include "sim/driver.h"
 #include "support/fakes.h"
@@ -224,7 +224,7 @@ struct ReferenceRun {
   platform::Machine machine;
   TextScreen text{machine.video, machine.process};
   Printer printer{text};
-  runtime::ExitKeyTrap trap{machine.keyboard};
+  runtime::KeyTrap trap{machine.keyboard};
   SimulationScreen screen{text, printer, trap};
   Tap view{screen};
   talmorven::testing::FakeLifecycle program;
@@ -329,7 +329,7 @@ struct ScreenRun {
   platform::Machine machine;  // launched in 80 columns
   TextScreen text{machine.video, machine.process};
   Printer printer{text};
-  runtime::ExitKeyTrap trap{machine.keyboard};
+  runtime::KeyTrap trap{machine.keyboard};
   SimulationScreen screen{text, printer, trap};
 };
 

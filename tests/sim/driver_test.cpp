@@ -148,7 +148,7 @@ TEST(Driver, StepBoundariesAreWhereFOneCanEndTheRun) {
     run.StopAfter(5);
     const auto status = run.Go();
     if (stop <= 2) {
-      EXPECT_EQ(status, std::nullopt) << "the trap is not armed before step 2";
+      EXPECT_EQ(status, std::nullopt) << "the trap is not armed while the screen is prepared";
       continue;
     }
     ASSERT_EQ(status, 0) << "poll " << stop;

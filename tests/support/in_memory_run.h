@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/machine.h"
-#include "runtime/exit_key_trap.h"
+#include "runtime/key_trap.h"
 #include "runtime/program.h"
 #include "screen/printer.h"
 #include "screen/simulation_screen.h"
@@ -67,7 +67,7 @@ struct InMemoryRun {
   platform::Machine machine;
   screen::TextScreen text{machine.video, machine.process};
   screen::Printer printer{text};
-  runtime::ExitKeyTrap trap{machine.keyboard};
+  runtime::KeyTrap trap{machine.keyboard};
   screen::SimulationScreen screen{text, printer, trap};
   HookedView view{screen};
   runtime::Program program{machine, text, printer, trap};

@@ -13,11 +13,10 @@
 
 namespace talmorven::runtime {
 
-class ExitKeyTrap final : public sim::ExitKeyTrap,
-                          public platform::KeyDownHook,
-                          public platform::BreakHook {
+// The exit-key trap the driver polls, hooked into the emulated keyboard.
+class KeyTrap final : public sim::ExitKeyTrap, public platform::KeyDownHook, public platform::BreakHook {
  public:
-  explicit ExitKeyTrap(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
+  explicit KeyTrap(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
 
   void ArmExitKey(sim::ExitHandler& handler) override;
   sim::KeyText ReadKeyNoWait() override;

@@ -1,4 +1,4 @@
-#include "runtime/exit_key_trap.h"
+#include "runtime/key_trap.h"
 
 #include <chrono>
 
@@ -10,7 +10,7 @@ constexpr char kBreakCharacter = 3;
 constexpr std::chrono::milliseconds kPause{20};
 }  // namespace
 
-void ExitKeyTrap::ArmExitKey(sim::ExitHandler& handler) {
+void KeyTrap::ArmExitKey(sim::ExitHandler& handler) {
   {
     const platform::Keyboard::HoldKeyDowns hold(keyboard_);
     enabled_ = true;
@@ -25,7 +25,7 @@ void ExitKeyTrap::ArmExitKey(sim::ExitHandler& handler) {
   if (pending_) ready_.store(true, std::memory_order_release);
 }
 
-void ExitKeyTrap::ActOnPress() {
+void KeyTrap::ActOnPress() {
   sim::ExitHandler* handler = nullptr;
   {
     const platform::Keyboard::HoldKeyDowns hold(keyboard_);
@@ -38,7 +38,7 @@ void ExitKeyTrap::ActOnPress() {
 }
 
 // The keyboard calls this with key-down handling held off, so it is one indivisible step.
-bool ExitKeyTrap::OnKeyDown(std::uint8_t keyNumber) {
+bool KeyTrap::OnKeyDown(std::uint8_t keyNumber) {
   if (keyNumber != platform::keys::kF1 || !enabled_) return false;
   if (!pending_) {
     pending_ = true;
@@ -47,9 +47,9 @@ bool ExitKeyTrap::OnKeyDown(std::uint8_t keyNumber) {
   return true;
 }
 
-void ExitKeyTrap::OnBreakRequest() { breakRequested_.store(true, std::memory_order_release); }
+void KeyTrap::OnBreakRequest() { breakRequested_.store(true, std::memory_order_release); }
 
-sim::KeyText ExitKeyTrap::ReadKeyNoWait() {
+sim::KeyText KeyTrap::ReadKeyNoWait() {
   sim::KeyText text;
   if (breakRequested_.exchange(false, std::memory_order_acq_rel)) {
     text.chars[0] = kBreakCharacter;
@@ -68,9 +68,9 @@ sim::KeyText ExitKeyTrap::ReadKeyNoWait() {
   return text;
 }
 
-void ExitKeyTrap::PauseForKeys() { keyboard_.WaitForActivity(kPause); }
+void KeyTrap::PauseForKeys() { keyboard_.WaitForActivity(kPause); }
 
-ExitKeyTrap::Flags ExitKeyTrap::CurrentFlags() {
+KeyTrap::Flags KeyTrap::CurrentFlags() {
   const platform::Keyboard::HoldKeyDowns hold(keyboard_);
   return {enabled_, suspended_, pending_, ready_.load(std::memory_order_relaxed)};
 }

@@ -1,4 +1,4 @@
-#include "runtime/exit_key_trap.h"
+#include "runtime/key_trap.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace talmorven::runtime {
 namespace {
 
-using Flags = ExitKeyTrap::Flags;
+using Flags = KeyTrap::Flags;
 namespace keys = platform::keys;
 
 // The handler ends the run as EndProgram does: by the process exit.
@@ -37,7 +37,7 @@ struct TrapTest : ::testing::Test {
     }
   }
   platform::Keyboard keyboard;
-  ExitKeyTrap trap{keyboard};
+  KeyTrap trap{keyboard};
   Handler handler;
 };
 
