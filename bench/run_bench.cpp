@@ -10,11 +10,9 @@
 #include <chrono>
 #include <cstdint>
 
+#include "app/simulator.h"
 #include "platform/machine.h"
 #include "runtime/key_trap.h"
-#include "screen/printer.h"
-#include "screen/simulation_screen.h"
-#include "screen/text_screen.h"
 #include "sim/driver.h"
 
 namespace talmorven {
@@ -28,16 +26,16 @@ struct StopRun {};
 // Forwards to `inner` (or to nothing) and stops the run after a fixed number of drawings.
 class StoppingView final : public sim::SimulationView {
  public:
-  StoppingView(sim::SimulationView* inner, std::int64_t limit) : inner_(inner), limit_(limit) {}
+  StoppingView(sim::SimulationView* forward, std::int64_t limit) : inner(forward), limit_(limit) {}
   void PrepareScreen() override {
-    if (inner_ != nullptr) inner_->PrepareScreen();
+    if (inner != nullptr) inner->PrepareScreen();
   }
   void ShowStartScreen(const sim::Combination& s) override {
-    if (inner_ != nullptr) inner_->ShowStartScreen(s);
+    if (inner != nullptr) inner->ShowStartScreen(s);
   }
   void ShowDrawResult(sim::Single count, const sim::Combination& drawn, const sim::Tallies& tallies) override {
-    if (inner_ != nullptr) {
-      inner_->ShowDrawResult(count, drawn, tallies);
+    if (inner != nullptr) {
+      inner->ShowDrawResult(count, drawn, tallies);
     } else {
       benchmark::DoNotOptimize(count);
       benchmark::DoNotOptimize(drawn);
@@ -45,43 +43,42 @@ class StoppingView final : public sim::SimulationView {
     if (++draws_ == limit_) throw StopRun{};
   }
   void ShowWinningDraw(sim::Single hits, const sim::Combination& sorted) override {
-    if (inner_ != nullptr) inner_->ShowWinningDraw(hits, sorted);
+    if (inner != nullptr) inner->ShowWinningDraw(hits, sorted);
   }
   void ShowEndMessage() override {}
   void RestoreScreen() override {}
 
+  sim::SimulationView* inner;
+
  private:
-  sim::SimulationView* inner_;
   std::int64_t limit_;
   std::int64_t draws_ = 0;
 };
 
-// The program start as far as the screen needs it; the end stops the run.
+// The core's start and end: nothing to start, and the end stops the run.
 class BenchLifecycle final : public sim::ProgramLifecycle {
  public:
-  explicit BenchLifecycle(screen::TextScreen* text) : text_(text) {}
-  void StartProgram() override {
-    if (text_ != nullptr) text_->ClearForStart();
-  }
+  void StartProgram() override {}
   [[noreturn]] void EndProgram() override { throw StopRun{}; }
-
- private:
-  screen::TextScreen* text_;
 };
 
-// Runs the driver for `drawings` drawings, with the simulator's screen or without any.
+// Runs `drawings` drawings: the whole program, or the core alone over a view that draws nothing.
 void RunDrawings(std::int64_t drawings, bool withScreen) {
   platform::Machine machine;
-  screen::TextScreen text(machine.video, machine.process);
-  screen::Printer printer(text);
-  runtime::KeyTrap trap(machine.keyboard);
-  screen::SimulationScreen screen(text, printer, trap);
-  StoppingView view(withScreen ? &screen : nullptr, drawings);
-  BenchLifecycle program(withScreen ? &text : nullptr);
-  sim::RandomGenerator generator;
-  sim::Driver<> driver(view, trap, program, generator);
   try {
-    driver.Run();
+    if (withScreen) {
+      StoppingView view(nullptr, drawings);
+      app::Simulator<> simulator(machine, {.view = &view});
+      view.inner = &simulator.Screen();
+      simulator.Run();
+    } else {
+      runtime::KeyTrap trap(machine.keyboard);
+      StoppingView view(nullptr, drawings);
+      BenchLifecycle program;
+      sim::RandomGenerator generator;
+      sim::Driver<> driver(view, trap, program, generator);
+      driver.Run();
+    }
   } catch (const StopRun&) {
   }
   benchmark::DoNotOptimize(machine.video.ReadCell(10, 9));

@@ -1,39 +1,25 @@
-// Entry point: wires the emulated PC, the console and the simulator together.
+// Entry point: checks for a terminal, puts the console behind the emulated PC
+// and runs the simulator on it.
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "app/simulator.h"
 #include "console/console.h"
 #include "platform/machine.h"
-#include "runtime/key_trap.h"
-#include "runtime/program.h"
-#include "screen/printer.h"
-#include "screen/simulation_screen.h"
-#include "screen/text_screen.h"
-#include "sim/driver.h"
-#include "sim/random_generator.h"
 
 namespace {
 
 using namespace talmorven;
 
 // Runs the simulator on this thread until it ends, gives the terminal back; returns how it ended.
-platform::ProcessExit RunSimulator(platform::Machine& machine, console::Console& console) {
-  screen::TextScreen textScreen(machine.video, machine.process);
-  screen::Printer printer(textScreen);
-  runtime::KeyTrap trap(machine.keyboard);
-  screen::SimulationScreen view(textScreen, printer, trap);
-  runtime::Program program(machine, textScreen, printer, trap);
-  sim::RandomGenerator generator;
-  sim::Driver<> driver(view, trap, program, generator);
-  try {
-    driver.Run();
-  } catch (const platform::ProcessExit& exit) {
-    // The terminal goes back while the trap still exists: a run-time error
-    // ends without the program's end, which would have unhooked it.
-    console.Stop();
-    return exit;
-  }
+platform::ProcessExit RunLive(platform::Machine& machine, console::Console& console) {
+  app::Simulator<> simulator(machine);
+  const platform::ProcessExit exit = simulator.Run();
+  // The terminal goes back while the trap still exists: a run-time error
+  // ends without the program's end, which would have unhooked it.
+  console.Stop();
+  return exit;
 }
 
 }  // namespace
@@ -46,7 +32,7 @@ int main() {
   platform::Machine machine;
   try {
     console::Console console(machine);
-    const platform::ProcessExit exit = RunSimulator(machine, console);
+    const platform::ProcessExit exit = RunLive(machine, console);
     if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {

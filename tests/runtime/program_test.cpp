@@ -74,7 +74,7 @@ TEST(Program, FOneEndsTheRunAndRestoresTheLaunchMode) {
     const auto exit = run.Run();
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->status, 0);
-    const sim::ProgramState& state = run.driver.State();
+    const sim::ProgramState& state = run.State();
     EXPECT_EQ(state.DrawCount, 16);  // no drawing after the poll that ended the run
     EXPECT_EQ(state.HitTally, (sim::Tallies{1, 0, 0, 0}));
     const Frame frame = run.Screen();
@@ -119,8 +119,8 @@ TEST(Program, NaturalEndRestoresTheScreenForEachLaunchMode) {
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->status, 0);
     EXPECT_EQ(endScreen.substr(0, 22), "               THE END");
-    EXPECT_EQ(run.driver.State().PressedKey.view(), "a");
-    EXPECT_EQ(run.driver.State().HitTally, (sim::Tallies{0, 0, 0, 1}));
+    EXPECT_EQ(run.State().PressedKey.view(), "a");
+    EXPECT_EQ(run.State().HitTally, (sim::Tallies{0, 0, 0, 1}));
     const Frame frame = run.Screen();
     EXPECT_EQ(frame.mode, c.endMode);
     EXPECT_EQ(frame.Columns(), c.columns);
@@ -158,8 +158,8 @@ TEST(Program, KeysFromTheRunEndTheFinalWait) {
     const auto exit = run.Run();
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->status, 0);
-    EXPECT_EQ(run.driver.State().DrawCount, 2);  // the run went on after the key
-    EXPECT_EQ(run.driver.State().PressedKey.view(), c.expected);
+    EXPECT_EQ(run.State().DrawCount, 2);  // the run went on after the key
+    EXPECT_EQ(run.State().PressedKey.view(), c.expected);
   }
 }
 
@@ -168,7 +168,7 @@ TEST(Program, FOneBeforeArmingIsReadAsZeroAndFiftyNine) {
   run.view.beforePrepare = [&] { run.PressF1(); };
   const auto exit = run.Run();
   ASSERT_TRUE(exit.has_value());
-  EXPECT_EQ(run.driver.State().PressedKey.view(), std::string_view("\0;", 2));
+  EXPECT_EQ(run.State().PressedKey.view(), std::string_view("\0;", 2));
   EXPECT_EQ(run.Screen().At(0, 0).attribute, 0x66);  // the restored brown screen
 }
 
@@ -178,7 +178,7 @@ TEST(Program, TypedAheadKeyEndsTheFinalWaitAndFOneThereSkipsTheRestore) {
     run.machine.keyboard.KeyDown(keys::kEnter, 13);  // before the program started
     const auto exit = run.Run();
     ASSERT_TRUE(exit.has_value());
-    EXPECT_EQ(run.driver.State().PressedKey.view(), "\r");
+    EXPECT_EQ(run.State().PressedKey.view(), "\r");
   }
   {
     InMemoryRun<ScriptedGenerator> run(1, SixHitsAtDrawing(1));
@@ -186,7 +186,7 @@ TEST(Program, TypedAheadKeyEndsTheFinalWaitAndFOneThereSkipsTheRestore) {
     const auto exit = run.Run();
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->status, 0);
-    EXPECT_TRUE(run.driver.State().PressedKey.empty());
+    EXPECT_TRUE(run.State().PressedKey.empty());
     const Frame frame = run.Screen();
     EXPECT_EQ(frame.mode, 1);  // no RestoreScreen: still the simulator's 40 columns
     // The end's line break on row 24 scrolled the text window up by one.

@@ -10,10 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/simulator.h"
 #include "platform/machine.h"
-#include "runtime/key_trap.h"
 #include "screen/screen_support.h"
-#include "sim/driver.h"
 #include "support/fakes.h"
 
 namespace talmorven::screen {
@@ -166,25 +165,24 @@ enum class Operation { Prepare, Start, DrawResult, WinningDraw, EndMessage, Rest
 // can keep chosen drawings off the screen so that long runs stay fast.
 class Tap final : public sim::SimulationView {
  public:
-  explicit Tap(sim::SimulationView& inner) : inner_(inner) {}
   void PrepareScreen() override {
-    inner_.PrepareScreen();
+    inner->PrepareScreen();
     After(Operation::Prepare);
   }
   void ShowStartScreen(const sim::Combination& s) override {
-    inner_.ShowStartScreen(s);
+    inner->ShowStartScreen(s);
     After(Operation::Start);
   }
   void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
     ++drawing;
     lastCount = count;
     lastTallies = t;
-    if (Shown()) inner_.ShowDrawResult(count, d, t);
+    if (Shown()) inner->ShowDrawResult(count, d, t);
     After(Operation::DrawResult);
   }
   void ShowWinningDraw(sim::Single hits, const sim::Combination& s) override {
     ++wins;
-    if (Shown()) inner_.ShowWinningDraw(hits, s);
+    if (Shown()) inner->ShowWinningDraw(hits, s);
     After(Operation::WinningDraw);
   }
   void ShowEndMessage() override { ADD_FAILURE() << "no drawing of the reference run hits six"; }
@@ -201,47 +199,47 @@ class Tap final : public sim::SimulationView {
   void After(Operation op) {
     if (after) after(op);
   }
-  sim::SimulationView& inner_;
+
+ public:
+  sim::SimulationView* inner = nullptr;
 };
 
-// The real driver, generator, trap and screen over the in-memory machine,
-// launched in 80-column colour text; F1 goes in as a key-down, as a user's would.
+// The whole program over the in-memory machine, launched in 40-column colour
+// text so that the end keeps the simulator's screen; F1 goes in as a
+// key-down, as a user's would.
 struct ReferenceRun {
-  ReferenceRun() { machine.keyboard.SetKeyDownHook(&trap); }
+  ReferenceRun() {
+    view.inner = &simulator.Screen();
+    machine.video.SetMode(1);
+  }
 
   // Runs until the exit key ends the run; false if it ended some other way.
-  bool RunUntilExitKey() {
-    try {
-      driver.Run();
-    } catch (const platform::ProcessExit& exit) {
-      return exit.status == 0;
-    }
-    return false;
-  }
+  bool RunUntilExitKey() { return simulator.Run().status == 0; }
   void PressF1() { machine.keyboard.KeyDown(platform::keys::kF1, 0); }
   Frame Screen() const { return machine.video.Capture(); }
 
   platform::Machine machine;
-  TextScreen text{machine.video, machine.process};
-  Printer printer{text};
-  runtime::KeyTrap trap{machine.keyboard};
-  SimulationScreen screen{text, printer, trap};
-  Tap view{screen};
-  talmorven::testing::FakeLifecycle program;
-  sim::RandomGenerator generator;
-  sim::Driver<> driver{view, trap, program, generator};
+  Tap view;
+  app::Simulator<> simulator{machine, {.view = &view}};
 };
 
 TEST(SimulationScreenRun, FOneRightAfterTheStartScreenLeavesTheExampleStartScreen) {
   ReferenceRun run;
+  Frame atPress;
   run.view.after = [&](Operation op) {
-    if (op == Operation::Start) run.PressF1();
+    if (op != Operation::Start) return;
+    atPress = run.Screen();
+    run.PressF1();
   };
   ASSERT_TRUE(run.RunUntilExitKey());
   EXPECT_EQ(run.view.drawing, 0u);
+  EXPECT_EQ(atPress.mode, 1);  // 40-column colour text
+  ExpectScreen(atPress, kStartScreen, StartSpans());  // rows 11, 17 and 21 still empty
+  // Nothing was drawn after the press: the end's line end on row 24 only
+  // moved the text window up by a row.
   const Frame frame = run.Screen();
-  EXPECT_EQ(frame.mode, 1);  // switched from 80 to 40 columns, keeping colour
-  ExpectScreen(frame, kStartScreen, StartSpans());  // rows 11, 17 and 21 still empty
+  EXPECT_EQ(frame.mode, 1);
+  for (int row = 1; row < 24; ++row) EXPECT_EQ(RowText(frame, row), RowText(atPress, row + 1)) << "row " << row;
 }
 
 TEST(SimulationScreenRun, DrawingSixteenMatchesTheExampleAndTheNextDrawingLeavesTheWinningRow) {
@@ -325,12 +323,11 @@ TEST(SimulationScreenRun, OverflowingTallyAndTheLargestCountShowAsTheyShould) {
 
 // The screen on its own, driven with chosen values.
 struct ScreenRun {
-  ScreenRun() { machine.keyboard.SetKeyDownHook(&trap); }
+  ScreenRun() { machine.keyboard.SetKeyDownHook(&simulator.Trap()); }
   platform::Machine machine;  // launched in 80 columns
-  TextScreen text{machine.video, machine.process};
-  Printer printer{text};
-  runtime::KeyTrap trap{machine.keyboard};
-  SimulationScreen screen{text, printer, trap};
+  app::Simulator<> simulator{machine};
+  SimulationScreen& screen = simulator.Screen();
+  const TextScreen& text = simulator.Text();
 };
 
 // What each operation leaves in force, from a run that reaches its end.

@@ -6,13 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "app/simulator.h"
 #include "platform/machine.h"
-#include "runtime/key_trap.h"
-#include "runtime/program.h"
-#include "screen/printer.h"
-#include "screen/simulation_screen.h"
-#include "screen/text_screen.h"
-#include "sim/driver.h"
 #include "support/fakes.h"
 
 namespace talmorven::testing {
@@ -20,59 +15,57 @@ namespace talmorven::testing {
 // Forwards every operation to the real screen, calling the test's hooks first.
 class HookedView final : public sim::SimulationView {
  public:
-  explicit HookedView(sim::SimulationView& inner) : inner_(inner) {}
   void PrepareScreen() override {
     if (beforePrepare) beforePrepare();
-    inner_.PrepareScreen();
+    inner->PrepareScreen();
   }
-  void ShowStartScreen(const sim::Combination& s) override { inner_.ShowStartScreen(s); }
+  void ShowStartScreen(const sim::Combination& s) override { inner->ShowStartScreen(s); }
   void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
     if (beforeDraw) beforeDraw(count);
-    inner_.ShowDrawResult(count, d, t);
+    inner->ShowDrawResult(count, d, t);
   }
-  void ShowWinningDraw(sim::Single hits, const sim::Combination& s) override { inner_.ShowWinningDraw(hits, s); }
+  void ShowWinningDraw(sim::Single hits, const sim::Combination& s) override { inner->ShowWinningDraw(hits, s); }
   void ShowEndMessage() override {
-    inner_.ShowEndMessage();
+    inner->ShowEndMessage();
     if (afterEndMessage) afterEndMessage();
   }
-  void RestoreScreen() override { inner_.RestoreScreen(); }
+  void RestoreScreen() override { inner->RestoreScreen(); }
 
+  sim::SimulationView* inner = nullptr;
   std::function<void()> beforePrepare;
   std::function<void(sim::Single)> beforeDraw;
   std::function<void()> afterEndMessage;
-
- private:
-  sim::SimulationView& inner_;
 };
 
+// The whole program, wired by the simulator, over an in-memory machine
+// launched in the given display mode, watched through a hooked view.
 template <class Generator = sim::RandomGenerator>
 struct InMemoryRun {
-  explicit InMemoryRun(std::uint8_t launchMode = 3, Generator g = Generator()) : generator(std::move(g)) {
+  explicit InMemoryRun(std::uint8_t launchMode = 3, Generator g = Generator())
+      : simulator(machine, {.view = &view}, std::move(g)) {
+    view.inner = &simulator.Screen();
     machine.video.SetMode(launchMode);
   }
 
   // Runs to the end; returns how the process ended, or nothing if a hook threw StopRun.
   std::optional<platform::ProcessExit> Run() {
     try {
-      driver.Run();
-    } catch (const platform::ProcessExit& exit) {
-      return exit;
+      return simulator.Run();
     } catch (const StopRun&) {
     }
     return std::nullopt;
   }
   void PressF1() { machine.keyboard.KeyDown(platform::keys::kF1, 0); }
   platform::Frame Screen() const { return machine.video.Capture(); }
+  const sim::ProgramState& State() const { return simulator.State(); }
 
   platform::Machine machine;
-  screen::TextScreen text{machine.video, machine.process};
-  screen::Printer printer{text};
-  runtime::KeyTrap trap{machine.keyboard};
-  screen::SimulationScreen screen{text, printer, trap};
-  HookedView view{screen};
-  runtime::Program program{machine, text, printer, trap};
-  Generator generator;
-  sim::Driver<Generator> driver{view, trap, program, generator};
+  HookedView view;
+  app::Simulator<Generator> simulator;
+  runtime::KeyTrap& trap = simulator.Trap();
+  screen::SimulationScreen& screen = simulator.Screen();
+  const screen::TextScreen& text = simulator.Text();
+  runtime::Program& program = simulator.Lifecycle();
 };
 
 // The scripted numbers for a run whose first drawing hits all six numbers.

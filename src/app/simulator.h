@@ -1,0 +1,70 @@
+// The one place where the whole program is put together: the text screen,
+// printing, the exit-key trap, the simulator's screen, the program's start
+// and end, the generator and the driver, over a given emulated PC.
+//
+// main() runs it over the machine a console shows; tests and the benchmark
+// run it over an in-memory machine, watching through the seams.
+#pragma once
+
+#include "platform/machine.h"
+#include "runtime/key_trap.h"
+#include "runtime/program.h"
+#include "screen/printer.h"
+#include "screen/simulation_screen.h"
+#include "screen/text_screen.h"
+#include "sim/driver.h"
+#include "sim/random_generator.h"
+
+namespace talmorven::app {
+
+// Stand-ins for what the driver talks to, for whoever watches a run. Each
+// must forward to the simulator's own part (Screen(), Trap()) once it exists;
+// left null, the driver talks to the part itself.
+struct Seams {
+  sim::SimulationView* view = nullptr;  // the screen operations the driver calls
+  sim::ExitKeyTrap* polls = nullptr;    // what the driver and the screen poll
+};
+
+// The whole program. A template over the generator only so that tests can
+// script the drawings; the program uses RandomGenerator.
+template <class Generator = sim::RandomGenerator>
+class Simulator {
+ public:
+  explicit Simulator(platform::Machine& machine, Seams seams = {}, Generator generator = Generator())
+      : machine_(machine),
+        polls_(seams.polls != nullptr ? *seams.polls : trap_),
+        screen_(text_, printer_, polls_),
+        generator_(std::move(generator)),
+        driver_(seams.view != nullptr ? *seams.view : screen_, polls_, program_, generator_) {}
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  // Runs the program to its end and returns how the process ended. What a
+  // seam throws to stop the run passes through.
+  platform::ProcessExit Run() {
+    try {
+      driver_.Run();
+    } catch (const platform::ProcessExit& exit) {
+      return exit;
+    }
+  }
+
+  screen::SimulationScreen& Screen() { return screen_; }
+  runtime::KeyTrap& Trap() { return trap_; }
+  const screen::TextScreen& Text() const { return text_; }
+  runtime::Program& Lifecycle() { return program_; }
+  const sim::ProgramState& State() const { return driver_.State(); }
+
+ private:
+  platform::Machine& machine_;
+  screen::TextScreen text_{machine_.video, machine_.process};
+  screen::Printer printer_{text_};
+  runtime::KeyTrap trap_{machine_.keyboard};
+  sim::ExitKeyTrap& polls_;
+  screen::SimulationScreen screen_;
+  runtime::Program program_{machine_, text_, printer_, trap_};
+  Generator generator_;
+  sim::Driver<Generator> driver_;
+};
+
+}  // namespace talmorven::app
