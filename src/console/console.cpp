@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "console/frame_pacer.h"
+#include "console/input_watch.h"
 #include "console/signals.h"
 #include "console/terminal.h"
 
@@ -25,9 +26,6 @@ using Clock = std::chrono::steady_clock;
 
 // At most about 60 frames a second.
 constexpr auto kFramePeriod = std::chrono::microseconds(16'667);
-// Reads that find nothing although poll() said there was input, in a row,
-// before the terminal counts as gone.
-constexpr int kEmptyReadsForGone = 3;
 // The status after the terminal went away, as after a hang-up.
 constexpr int kGoneStatus = 128 + SIGHUP;
 constexpr std::size_t kInputBatch = 64;
@@ -53,8 +51,8 @@ class Session {
   void TakeSignals();
   // Acts on one signal: break, resize, suspend, resume or end.
   void OnSignal(int signo);
-  // Passes the waiting input to the emulated keyboard; notices the terminal gone.
-  void ReadKeys();
+  // Passes the waiting input to the emulated keyboard; ends the process if the terminal has gone.
+  void ReadKeys(short revents);
   // Hands one key event to the emulated keyboard.
   void Deliver(const KeyEvent& event);
   // Ends the process after the terminal went away.
@@ -67,7 +65,6 @@ class Session {
   SignalFd signals_;
   Terminal terminal_;
   FramePacer pacer_;
-  int emptyReads_ = 0;
 };
 
 void Session::Run() {
@@ -77,8 +74,7 @@ void Session::Run() {
     poll(fds.data(), fds.size(), MillisecondsUntil(next));
     if (fds[2].revents != 0) return;
     if (fds[1].revents != 0) TakeSignals();
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) Gone();
-    if ((fds[0].revents & POLLIN) != 0) ReadKeys();
+    if (fds[0].revents != 0) ReadKeys(fds[0].revents);
     const Clock::time_point now = Clock::now();
     if (now < next) continue;
     Tick();
@@ -114,16 +110,11 @@ void Session::OnSignal(int signo) {
   }
 }
 
-void Session::ReadKeys() {
+void Session::ReadKeys(short revents) {
   std::array<Input, kInputBatch> inputs;
-  const std::size_t count = terminal_.Read(inputs);
-  if (count == 0) {
-    // Input was announced yet none came: end of input or a read error.
-    if (++emptyReads_ >= kEmptyReadsForGone || isatty(STDIN_FILENO) == 0) Gone();
-    return;
-  }
-  emptyReads_ = 0;
-  terminal_.Decoder().Decode(std::span<const Input>(inputs.data(), count),
+  const InputStep step = TakeInput(STDIN_FILENO, revents, terminal_, inputs);
+  if (step.gone) Gone();
+  terminal_.Decoder().Decode(std::span<const Input>(inputs.data(), step.count),
                              [this](const KeyEvent& event) { Deliver(event); });
 }
 

@@ -171,6 +171,8 @@ std::size_t Terminal::Read(std::span<Input> out) {
   return count;
 }
 
+void Terminal::Unread(unsigned char byte) { ungetch(byte); }
+
 void Terminal::Resize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {

@@ -34,6 +34,8 @@ class Terminal {
   void Draw(const platform::Frame& frame);
   // Reads what input is waiting, without waiting; returns how many items.
   std::size_t Read(std::span<Input> out);
+  // Gives back a byte read from the input by other means, to be read before anything later.
+  void Unread(unsigned char byte);
   // Picks up the terminal's new size; the next Draw repaints everything.
   void Resize();
   // Leaves the alternate screen with attributes reset, keypad off, the cursor
