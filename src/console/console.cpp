@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "console/frame_deadline.h"
 #include "console/frame_pacer.h"
 #include "console/input_watch.h"
 #include "console/signals.h"
@@ -25,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // At most about 60 frames a second.
-constexpr auto kFramePeriod = std::chrono::microseconds(16'667);
+constexpr auto kFramePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(16'667));
 // The status after the terminal went away, as after a hang-up.
 constexpr int kGoneStatus = 128 + SIGHUP;
 constexpr std::size_t kInputBatch = 64;
@@ -68,18 +69,14 @@ class Session {
 };
 
 void Session::Run() {
-  Clock::time_point next = Clock::now();
+  FrameDeadline<Clock> deadline(Clock::now(), kFramePeriod);
   for (;;) {
     std::array<pollfd, 3> fds{{{STDIN_FILENO, POLLIN, 0}, {signals_.Descriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
-    poll(fds.data(), fds.size(), MillisecondsUntil(next));
+    poll(fds.data(), fds.size(), MillisecondsUntil(deadline.Next()));
     if (fds[2].revents != 0) return;
     if (fds[1].revents != 0) TakeSignals();
     if (fds[0].revents != 0) ReadKeys(fds[0].revents);
-    const Clock::time_point now = Clock::now();
-    if (now < next) continue;
-    Tick();
-    next += kFramePeriod;
-    if (next < now) next = now + kFramePeriod;  // fell behind: skip, never catch up in a burst
+    if (deadline.TakeTick(Clock::now())) Tick();
   }
 }
 
