@@ -32,10 +32,10 @@ void Keyboard::BreakRequest() {
   Signal();
 }
 
-void Keyboard::WaitForActivity(std::chrono::milliseconds limit) {
+bool Keyboard::WaitForActivity(std::chrono::milliseconds limit) {
   std::unique_lock lock(activityLock_);
   const std::uint64_t seen = events_;
-  activity_.wait_for(lock, limit, [&] { return events_ != seen; });
+  return activity_.wait_for(lock, limit, [&] { return events_ != seen; });
 }
 
 void Keyboard::Signal() {

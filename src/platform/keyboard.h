@@ -80,8 +80,9 @@ class Keyboard {
   }
   // Takes the oldest typed key, if any, without waiting.
   std::optional<TypedKey> TakeKey();
-  // Gives up the processor until a key-down or break arrives, or `limit` passes.
-  void WaitForActivity(std::chrono::milliseconds limit);
+  // Gives up the processor until a key-down or break arrives, or `limit`
+  // passes; returns whether something arrived.
+  bool WaitForActivity(std::chrono::milliseconds limit);
 
   // --- device side ---
   // A key went down: the hook sees it first; if not consumed it is queued.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -92,15 +93,40 @@ TEST(Keyboard, KeysFromAnotherThreadArriveInOrder) {
   EXPECT_GE(taken, static_cast<int>(Keyboard::kCapacity));  // the first ones always find room
 }
 
-TEST(Keyboard, WaitEndsAtAKeyDown) {
+// A key-down or a break request wakes the wait at once. The device side
+// repeats its event until the waiter is back, so the first one may come
+// before the wait began; woken by none, the wait would run to its limit and
+// report that nothing came.
+TEST(Keyboard, AKeyDownOrABreakWakesTheWait) {
+  struct Case {
+    const char* name;
+    void (*event)(Keyboard&);
+  };
+  const Case cases[] = {
+      {"key-down", [](Keyboard& k) { k.KeyDown(30, 'a'); }},
+      {"break request", [](Keyboard& k) { k.BreakRequest(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Keyboard keyboard;
+    std::atomic<bool> back{false};
+    bool woken = false;
+    std::thread waiter([&] {
+      woken = keyboard.WaitForActivity(std::chrono::milliseconds(10'000));
+      back = true;
+    });
+    while (!back.load()) {
+      c.event(keyboard);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    waiter.join();
+    EXPECT_TRUE(woken);
+  }
+}
+
+TEST(Keyboard, WaitWithNothingComingRunsToItsLimit) {
   Keyboard keyboard;
-  std::thread typist([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    keyboard.KeyDown(30, 'a');
-  });
-  keyboard.WaitForActivity(std::chrono::milliseconds(5000));
-  typist.join();
-  EXPECT_TRUE(keyboard.HasKey());
+  EXPECT_FALSE(keyboard.WaitForActivity(std::chrono::milliseconds(5)));
 }
 
 }  // namespace
