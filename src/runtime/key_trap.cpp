@@ -11,16 +11,19 @@ constexpr std::chrono::milliseconds kPause{20};
 }  // namespace
 
 void KeyTrap::ArmExitKey(sim::ExitHandler& handler) {
-  {
-    const platform::Keyboard::HoldKeyDowns hold(keyboard_);
-    enabled_ = true;
-    suspended_ = false;
-  }
-  {
-    const platform::Keyboard::HoldKeyDowns hold(keyboard_);
-    handler_ = &handler;
-  }
+  EnableExitKey();
+  BindExitKey(handler);
+}
+
+void KeyTrap::EnableExitKey() {
   const platform::Keyboard::HoldKeyDowns hold(keyboard_);
+  enabled_ = true;
+  suspended_ = false;
+}
+
+void KeyTrap::BindExitKey(sim::ExitHandler& handler) {
+  const platform::Keyboard::HoldKeyDowns hold(keyboard_);
+  handler_ = &handler;
   // A press caught between enabling and binding is acted on at the next poll.
   if (pending_) ready_.store(true, std::memory_order_release);
 }

@@ -18,7 +18,11 @@ class KeyTrap final : public sim::ExitKeyTrap, public platform::KeyDownHook, pub
  public:
   explicit KeyTrap(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
 
+  // Enables the trap, then binds the handler: the two steps below.
   void ArmExitKey(sim::ExitHandler& handler) override;
+  // The steps of arming, apart so that a test can press F1 between them.
+  void EnableExitKey();
+  void BindExitKey(sim::ExitHandler& handler);
   sim::KeyText ReadKeyNoWait() override;
   void PauseForKeys() override;
 

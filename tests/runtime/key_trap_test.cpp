@@ -68,6 +68,20 @@ TEST_F(TrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
   EXPECT_FALSE(keyboard.HasKey());
 }
 
+// F1 between enabling and binding: consumed, since the trap is on, and acted
+// on at the first poll once the handler is bound; otherwise F1 is dead for
+// the run, as later presses only repeat the pending one.
+TEST_F(TrapTest, FOneCaughtBeforeTheHandlerIsBoundEndsTheRunAtTheNextPoll) {
+  trap.EnableExitKey();
+  keyboard.KeyDown(keys::kF1, 0);
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, false, true, false}));
+  EXPECT_FALSE(keyboard.HasKey());
+  trap.BindExitKey(handler);
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, false, true, true}));
+  EXPECT_TRUE(Poll());
+  EXPECT_EQ(handler.runs, 1);
+}
+
 TEST_F(TrapTest, OtherKeysPassAndReadAsOneOrTwoCharacters) {
   trap.ArmExitKey(handler);
   keyboard.KeyDown(keys::F(2), 0);
