@@ -54,6 +54,21 @@ TEST(Program, StartLeavesACleanTextScreenWithTheCursorOffAndTheTrapOff) {
   }
 }
 
+// What an earlier program left in the display, a border and a cursor shape,
+// goes at the start also when the launch mode is already the one the run uses.
+TEST(Program, StartSwitchesTheModeEvenWhenInForceSoNothingLeftOverSurvives) {
+  for (std::uint8_t launch = 0; launch < platform::kModeCount; ++launch) {
+    SCOPED_TRACE(int{launch});
+    InMemoryRun<> run(launch);
+    run.machine.video.SetBorder(0x1C);
+    run.machine.video.SetCursorVisible(true, CursorShape{0, 13});
+    run.program.StartProgram();
+    const Frame frame = run.Screen();
+    EXPECT_EQ(frame.border, 0);
+    EXPECT_EQ(frame.cursorShape, platform::DefaultCursorShape(StartupModeFor(launch)));
+  }
+}
+
 // F1 at drawing 16, injected inside the screen operation: the run ends at its
 // first boundary, and the end gives each launch mode back as it should.
 TEST(Program, FOneEndsTheRunAndRestoresTheLaunchMode) {
