@@ -69,6 +69,13 @@ TEST(Printer, PicturesFormatRightAlignedWithSeparatorsAndOverflow) {
       {"####,", 12345, "%12,345"},
       {"#,#", 999, "999"},
       {"#,#", 1000, "%1,000"},
+      // Fields narrower than three digits: small numbers fit, three digits overflow.
+      {"#", 7, "7"},
+      {"#", 10, "%10"},
+      {"#", 123, "%123"},
+      {"##", 99, "99"},
+      {"##", 100, "%100"},
+      {"##", 999, "%999"},
       // Beyond what the program prints: a sign takes a position; fractions drop.
       {"##,###", -1234, "-1,234"},
       {"####", -7, "  -7"},

@@ -75,6 +75,9 @@ TEST(TextScreen, SetColoursFormsAttributeAndBorderAndKeepsOmittedNumbers) {
       {{20, 1, 2}, 20, 1, 2, 0x94, 2},         // 16 to 31 blink
       {{31, 15, 15}, 31, 15, 15, 0xFF, 31},    // every bit at once
       {{0, 0, 0}, 0, 0, 0, 0x00, 0},
+      // The last dark background and the first bright one.
+      {{0, 7, 5}, 0, 7, 5, 0x70, 5},
+      {{0, 8, 5}, 0, 8, 5, 0x00, 21},
   };
   ScreenRig rig;
   for (const Case& c : kCases) {
