@@ -5,6 +5,8 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace talmorven::console {
@@ -104,6 +106,41 @@ TEST(KeyDecoder, EscapeAtOnceFollowedByF1IsOneF1) {
        {Down(30, 'a'), kBreak, Down(48, 'b')}},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(decoder, c.inputs), c.expected) << c.name;
+}
+
+// Every F1 form a terminal may send without its terminfo entry naming it,
+// listed here apart from the code's own list: each must be taught.
+TEST(KeyDecoder, TeachesEveryFormOfF1) {
+  struct Form {
+    const char* name;
+    std::string_view sequence;
+  };
+  const Form kForms[] = {
+      {"F1 (xterm)", "\033OP"},
+      {"F1 (vt220)", "\033[11~"},
+      {"F1 (Linux console)", "\033[[A"},
+      {"Shift+F1", "\033[1;2P"},
+      {"Alt+F1", "\033[1;3P"},
+      {"Alt+Shift+F1", "\033[1;4P"},
+      {"Ctrl+F1", "\033[1;5P"},
+      {"Ctrl+Shift+F1", "\033[1;6P"},
+      {"Ctrl+Alt+F1", "\033[1;7P"},
+      {"Ctrl+Alt+Shift+F1", "\033[1;8P"},
+      {"Shift+F1 (SS3)", "\033O2P"},
+      {"Alt+F1 (SS3)", "\033O3P"},
+      {"Alt+Shift+F1 (SS3)", "\033O4P"},
+      {"Ctrl+F1 (SS3)", "\033O5P"},
+      {"Ctrl+Shift+F1 (SS3)", "\033O6P"},
+      {"Ctrl+Alt+F1 (SS3)", "\033O7P"},
+      {"Ctrl+Alt+Shift+F1 (SS3)", "\033O8P"},
+      {"Ctrl+F1 (rxvt)", "\033[11^"},
+  };
+  const auto taught = ExtraF1Sequences();
+  for (const Form& form : kForms) {
+    EXPECT_TRUE(std::find(taught.begin(), taught.end(), form.sequence) != taught.end()) << form.name << " is not taught";
+    EXPECT_TRUE(IsF1Sequence(std::string(form.sequence).c_str())) << form.name;
+  }
+  EXPECT_EQ(taught.size(), std::size(kForms)) << "the taught forms and these differ";
 }
 
 TEST(KeyDecoder, RecognisesTheF1SequencesItTeaches) {
