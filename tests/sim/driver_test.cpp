@@ -83,13 +83,17 @@ TEST(Driver, FirstWinningDrawingsOfEachKind) {
   };
   std::array<First, 3> firsts{};  // 3, 4 and 5 hits
   ReferenceRun run;
+  // Stops on the view's own count, just past the first 5-hit drawing (its
+  // win is shown after it), whatever the drawings turn out to be.
+  run.StopAfter(12494);
   run.view.onWin = [&](Single hits, const Combination& sorted) {
-    First& first = firsts[static_cast<int>(hits) - 3];
+    const int kind = static_cast<int>(hits) - 3;
+    ASSERT_TRUE(kind >= 0 && kind < 3) << hits << " hits";
+    First& first = firsts[kind];
     if (first.drawing == 0) first = {run.view.draws, run.view.lastDrawn, sorted};
     EXPECT_EQ(run.driver.State().WinFlag, kYes);
-    if (run.view.draws == 12493) throw StopRun{};
   };
-  run.Go();
+  EXPECT_EQ(run.Go(), std::nullopt);
   EXPECT_EQ(firsts[0].drawing, 16u);
   EXPECT_EQ(firsts[0].drawn, Numbers({10, 17, 11, 22, 5, 16}));
   EXPECT_EQ(firsts[0].sorted, Numbers({5, 10, 11, 16, 17, 22}));
@@ -118,21 +122,25 @@ TEST(Driver, LongRunPeriodTalliesAndCountLimit) {
   Tallies afterPeriod{};
   std::uint64_t tallyPassed99999 = 0;
   std::uint64_t countReachedLimit = 0;
+  std::uint64_t firstWrongCount = 0;
+  Single wrongCount = 0;
   run.view.onDraw = [&](Single count, const Combination& drawn, const Tallies& tallies) {
+    // The view's own count of drawings ends the run, whatever the driver's count says.
     const std::uint64_t n = run.view.draws;
+    if (n > 16777216 + 3) throw StopRun{};
     if (n == 9) drawing9 = drawn;
     if (repeatAt == 0 && n > 9 && drawn == drawing9) repeatAt = n;
     if (n == 8 + kPeriod) afterPeriod = tallies;
     if (tallyPassed99999 == 0 && tallies[0] > 99999) tallyPassed99999 = n;
     if (countReachedLimit == 0 && count == 16777216.0f) countReachedLimit = n;
-    if (n <= 16777216) {
-      ASSERT_EQ(count, static_cast<Single>(n));
-    } else {
-      ASSERT_EQ(count, 16777216.0f);
+    const Single expected = n <= 16777216 ? static_cast<Single>(n) : 16777216.0f;
+    if (firstWrongCount == 0 && count != expected) {
+      firstWrongCount = n;
+      wrongCount = count;
     }
-    if (n == 16777216 + 3) throw StopRun{};
   };
-  run.Go();
+  EXPECT_EQ(run.Go(), std::nullopt);
+  EXPECT_EQ(firstWrongCount, 0u) << "drawing " << firstWrongCount << " shown as count " << wrongCount;
   EXPECT_EQ(repeatAt, 9 + kPeriod);
   EXPECT_EQ(afterPeriod, (Tallies{46866, 2534, 58, 0}));
   EXPECT_EQ(tallyPassed99999, 5650708u);
