@@ -1,6 +1,7 @@
 # Two entry points: `make run` builds and starts the simulator, `make test`
-# builds with g++ and clang++ and runs every test.
-.PHONY: run test build deps bench clean
+# builds with g++, clang++ and clang++ under the sanitizers and runs every
+# test. `make asan` and `make tsan` run one sanitizer build alone.
+.PHONY: run test build deps bench clean asan tsan
 
 deps:
 	@scripts/install-deps
@@ -17,8 +18,27 @@ test: deps
 	cmake --build --preset gcc
 	cmake --preset clang >/dev/null
 	cmake --build --preset clang
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan
 	ctest --preset gcc
 	ctest --preset clang -LE e2e
+	ctest --preset asan
+	ctest --preset tsan
+
+# Every test but the long runs, end-to-end ones included, and the fuzz run,
+# under AddressSanitizer with UndefinedBehaviorSanitizer.
+asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan
+	ctest --preset asan
+
+# Every test but the long runs, end-to-end ones included, under ThreadSanitizer.
+tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan
+	ctest --preset tsan
 
 bench: build
 	./build/gcc/bench/talmorven_bench
