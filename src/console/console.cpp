@@ -16,6 +16,7 @@
 #include "console/frame_pacer.h"
 #include "console/signals.h"
 #include "console/terminal.h"
+#include "platform/exit_status.h"
 
 namespace talmorven::console {
 
@@ -29,7 +30,7 @@ constexpr auto kFramePeriod = std::chrono::microseconds(16'667);
 // before the terminal counts as gone.
 constexpr int kEmptyReadsForGone = 3;
 // The status after the terminal went away, as after a hang-up.
-constexpr int kGoneStatus = 128 + SIGHUP;
+constexpr int kGoneStatus = platform::exit_status::kTerminalGone;
 constexpr std::size_t kInputBatch = 64;
 
 // Whole milliseconds from now to the deadline, 0 if it has passed.
