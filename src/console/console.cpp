@@ -124,7 +124,7 @@ void Session::ReadKeys() {
     return;
   }
   emptyReads_ = 0;
-  terminal_.Decoder().Decode(std::span<const Input>(inputs.data(), count),
+  terminal_.Decoder().Decode(std::span<const Input>(inputs.data(), count), Clock::now(),
                              [this](const KeyEvent& event) { Deliver(event); });
 }
 

@@ -28,7 +28,7 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   bool Colour() const { return palette_ != Palette::kNone; }
-  const KeyDecoder& Decoder() const { return decoder_; }
+  KeyDecoder& Decoder() { return decoder_; }
 
   // Shows a frame: the screen in its place, the border around it, the cursor.
   void Draw(const platform::Frame& frame);
