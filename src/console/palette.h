@@ -11,8 +11,9 @@ namespace talmorven::console {
 // The colour scheme a terminal allows, from the richest down.
 enum class Palette { kNone, kEight, kSixteen, k256 };
 
-// Picks the scheme from what the terminal reports.
-Palette ChoosePalette(bool hasColours, int colours, int pairs);
+// Picks the scheme from what the terminal reports, and from the NO_COLOR
+// variable's value (null when unset): set and not empty, it asks for none.
+Palette ChoosePalette(bool hasColours, int colours, int pairs, const char* noColour);
 
 // The terminal colour number that shows PC colour 0 to 15.
 int TerminalColour(Palette palette, int pcColour);

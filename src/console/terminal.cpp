@@ -92,7 +92,7 @@ Terminal::~Terminal() {
 
 void Terminal::SetUpColours() {
   if (!has_colors() || start_color() != OK) return;
-  palette_ = ChoosePalette(true, COLORS, COLOR_PAIRS);
+  palette_ = ChoosePalette(true, COLORS, COLOR_PAIRS, std::getenv("NO_COLOR"));
   if (palette_ == Palette::kNone) return;
   assume_default_colors(TerminalColour(palette_, 7), TerminalColour(palette_, 0));
   ForEachPair(palette_, [this](PairColours p) {
