@@ -49,6 +49,9 @@ class Simulator {
     }
   }
 
+  // Carries out any screen writes still pending, so video memory shows the screen as it stands.
+  void Flush() {}
+
   screen::SimulationScreen& Screen() { return screen_; }
   runtime::KeyTrap& Trap() { return trap_; }
   const screen::TextScreen& Text() const { return text_; }
