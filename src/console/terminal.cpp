@@ -91,8 +91,11 @@ Terminal::~Terminal() {
 }
 
 void Terminal::SetUpColours() {
-  if (!has_colors() || start_color() != OK) return;
-  palette_ = ChoosePalette(true, COLORS, COLOR_PAIRS, std::getenv("NO_COLOR"));
+  // Without colour wanted, colour is not even started: started, it would
+  // paint the default pair in explicit colours.
+  const char* noColour = std::getenv("NO_COLOR");
+  if (!has_colors() || !ColourWanted(noColour) || start_color() != OK) return;
+  palette_ = ChoosePalette(true, COLORS, COLOR_PAIRS, noColour);
   if (palette_ == Palette::kNone) return;
   assume_default_colors(TerminalColour(palette_, 7), TerminalColour(palette_, 0));
   ForEachPair(palette_, [this](PairColours p) {

@@ -47,6 +47,7 @@ TEST(Palette, NoColourSetAndNotEmptyAsksForNone) {
            Case{"yes", Palette::kNone},
        }) {
     EXPECT_EQ(ChoosePalette(true, 256, 65536, c.noColour), c.expected) << (c.noColour ? c.noColour : "unset");
+    EXPECT_EQ(ColourWanted(c.noColour), c.expected != Palette::kNone) << (c.noColour ? c.noColour : "unset");
   }
   EXPECT_EQ(ChoosePalette(true, 8, 64, "1"), Palette::kNone);
   EXPECT_EQ(ChoosePalette(false, 256, 65536, ""), Palette::kNone);
