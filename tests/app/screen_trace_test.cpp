@@ -65,6 +65,7 @@ Trace TraceOf(Generator generator, std::uint8_t launchMode, std::uint64_t stopAt
   view.stopAt = stopAt;
   view.pressAt = pressAt;
   tracer.inner = &simulator.Trap();
+  tracer.beforeDigest = [&simulator] { simulator.Flush(); };
   if (typeAhead) machine.keyboard.KeyDown(30, 'a');  // waits for the final wait
   try {
     simulator.Run();
