@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,7 @@ class Watch final : public sim::SimulationView {
   void ShowStartScreen(const sim::Combination& s) override { inner->ShowStartScreen(s); }
   void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
     ++drawing;
+    if (beforeEach) beforeEach(drawing);
     if (drawing == stopAt) throw StopRun{};
     if (drawing == pressAt) keyboard->KeyDown(platform::keys::kF1, 0);
     inner->ShowDrawResult(count, d, t);
@@ -39,6 +41,7 @@ class Watch final : public sim::SimulationView {
   sim::SimulationView* inner = nullptr;
   platform::Keyboard* keyboard = nullptr;
   std::uint64_t stopAt = 0, pressAt = 0, drawing = 0;
+  std::function<void(std::uint64_t)> beforeEach;
 };
 
 // The numbers of a run whose drawing `drawing` hits all six.
@@ -134,6 +137,81 @@ TEST_P(ScreenTrace, MatchesTheRecordedDigestAtEveryPoll) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ScreenTrace, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
+
+Trace Recorded(const char* name) { return Parse(ReadFile(std::string(TALMORVEN_TRACE_DIR) + "/" + name + ".trace")); }
+
+// Forwards to the real trap; at poll `pressAt` F1 goes down first, so the
+// run ends exactly there. `beforePoll`, if set, runs at every poll.
+class PressingTrap final : public sim::ExitKeyTrap {
+ public:
+  explicit PressingTrap(platform::Keyboard& keyboard) : keyboard_(keyboard) { ready_.store(true); }
+  void ArmExitKey(sim::ExitHandler& handler) override { inner->ArmExitKey(handler); }
+  sim::KeyText ReadKeyNoWait() override { return inner->ReadKeyNoWait(); }
+  void PauseForKeys() override { inner->PauseForKeys(); }
+  sim::ExitKeyTrap* inner = nullptr;
+  std::uint64_t pressAt = 0;
+  std::function<void()> beforePoll;
+
+ private:
+  void ActOnPress() override {
+    if (beforePoll) beforePoll();
+    if (++polls_ == pressAt) keyboard_.KeyDown(platform::keys::kF1, 0);
+    inner->PollExitKey();
+  }
+  platform::Keyboard& keyboard_;
+  std::uint64_t polls_ = 0;
+};
+
+// Frames asked for at irregular drawings while writes are put off and
+// earlier ones skipped: each shows a state the program passes through at a
+// poll, and they come in the order of the run.
+TEST(ScreenFrames, ShowOnlyStatesOfPollsInTheOrderOfTheRun) {
+  const Trace trace = Recorded("real_run_3000");
+  ASSERT_FALSE(trace.empty());
+  platform::Machine machine;
+  Watch view;
+  app::Simulator<> simulator(machine, {.view = &view});
+  view.inner = &simulator.Screen();
+  view.keyboard = &machine.keyboard;
+  view.stopAt = 3001;
+  std::vector<std::uint32_t> frames;
+  view.beforeEach = [&](std::uint64_t drawing) {
+    platform::Frame frame;
+    if (machine.video.TakeFrame(frame)) frames.push_back(Digest(frame));
+    if (drawing % 7 == 0 || drawing % 11 == 3) machine.video.RequestFrame();
+  };
+  try {
+    simulator.Run();
+  } catch (const StopRun&) {
+  }
+  ASSERT_GT(frames.size(), 600u);
+  std::size_t at = 0;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    while (at < trace.size() && trace[at].digest != frames[f]) ++at;
+    ASSERT_LT(at, trace.size()) << "frame " << f << " is no state of a poll, or out of order";
+  }
+}
+
+// F1 acted on at any poll, with writes put off and earlier ones skipped,
+// leaves the screen exactly as a run carried out poll by poll leaves it.
+// Launched in 40 columns, so that the end keeps the simulator's screen.
+TEST(ScreenFrames, TheExitKeyAtAnyPollLeavesTheScreenOfThatPoll) {
+  for (std::uint64_t poll = 1500; poll < 2600; ++poll) {  // drawings 13 to 23; 16 is a win
+    std::uint32_t ends[2];
+    for (const bool everyPoll : {false, true}) {
+      platform::Machine machine;
+      machine.video.SetMode(1);
+      PressingTrap presser(machine.keyboard);
+      app::Simulator<> simulator(machine, {.polls = &presser});
+      presser.inner = &simulator.Trap();
+      presser.pressAt = poll;
+      if (everyPoll) presser.beforePoll = [&simulator] { simulator.Flush(); };
+      ASSERT_EQ(simulator.Run().status, 0);
+      ends[everyPoll] = Digest(machine.video.Capture());
+    }
+    ASSERT_EQ(ends[0], ends[1]) << "F1 at poll " << poll;
+  }
+}
 
 }  // namespace
 }  // namespace talmorven::testing
