@@ -1,8 +1,6 @@
 #include "screen/simulation_screen.h"
 
 #include <algorithm>
-#include <string_view>
-#include <utility>
 
 namespace talmorven::screen {
 
@@ -116,173 +114,49 @@ constexpr auto kWinningDrawActions = Flatten<kWinningDraw>();
 constexpr auto kEndMessageActions = Flatten<kEndMessage>();
 constexpr auto kRestoreActions = Flatten<kRestore>();
 
-// Put-off tables only track colour numbers, unchecked, and are carried out
-// later from where the cursor was placed: so they hold valid colours, and
-// move the cursor before they print.
-constexpr bool FitToPutOff(std::span<const Step> actions) {
-  bool placed = false;
-  for (const Step& a : actions) {
-    if (a.kind == StepKind::kColours && (a.foreground > 31 || a.background > 15 || a.border > 15)) return false;
-    if (a.kind == StepKind::kMove) placed = true;
-    const bool prints = a.kind == StepKind::kText || a.kind == StepKind::kTabText || a.kind == StepKind::kEmptyLine ||
-                        a.kind == StepKind::kNumber || a.kind == StepKind::kPlainNumber;
-    if (prints && !placed) return false;
-  }
-  return true;
-}
-static_assert(FitToPutOff(kDrawResultActions) && FitToPutOff(kWinningDrawActions));
+enum : std::size_t { kDrawLane = 0, kWinLane = 1 };
 
-// The arguments of a combination alone, or after one leading value.
-SimulationScreen::Arguments ArgumentsOf(const sim::Combination& numbers, std::size_t first = 0,
-                                        SimulationScreen::Arguments arguments = {}) {
-  std::copy(numbers.begin(), numbers.end(), arguments.begin() + static_cast<std::ptrdiff_t>(first));
+using Arguments = StepRunner::Arguments;
+
+// The arguments of a combination alone.
+Arguments ArgumentsOf(const sim::Combination& numbers) {
+  Arguments arguments{};
+  std::copy(numbers.begin(), numbers.end(), arguments.begin());
   return arguments;
 }
 
 }  // namespace
 
-void SimulationScreen::PrepareScreen() { RunNow(kPrepareActions, {}); }
+void SimulationScreen::PrepareScreen() { runner_.RunNow(kPrepareActions, {}); }
 
 void SimulationScreen::ShowStartScreen(const sim::Combination& selected) {
-  RunNow(kStartScreenActions, ArgumentsOf(selected));
+  runner_.RunNow(kStartScreenActions, ArgumentsOf(selected));
 }
 
 void SimulationScreen::ShowDrawResult(sim::Single drawCount, const sim::Combination& drawn,
                                       const sim::Tallies& tallies) {
-  Arguments arguments = ArgumentsOf(drawn, kDrawn);
-  arguments[kCount] = drawCount;
-  std::copy(tallies.begin(), tallies.end(), arguments.begin() + kTallies);
-  RunLater<kDrawResultActions>(arguments);
+  runner_.RunLater<kDrawResultActions, kDrawLane>([&](Arguments& arguments) {
+    arguments[kCount] = drawCount;
+    for (std::size_t i = 0; i < drawn.size(); ++i) arguments[kDrawn + i] = drawn[i];
+    for (std::size_t i = 0; i < tallies.size(); ++i) arguments[kTallies + i] = tallies[i];
+  });
 }
 
 void SimulationScreen::ShowWinningDraw(sim::Single hitCount, const sim::Combination& sorted) {
-  Arguments arguments = ArgumentsOf(sorted, kSorted);
-  arguments[kHits] = hitCount;
-  RunLater<kWinningDrawActions>(arguments);
+  runner_.RunLater<kWinningDrawActions, kWinLane>([&](Arguments& arguments) {
+    arguments[kHits] = hitCount;
+    for (std::size_t i = 0; i < sorted.size(); ++i) arguments[kSorted + i] = sorted[i];
+  });
 }
 
-void SimulationScreen::ShowEndMessage() { RunNow(kEndMessageActions, {}); }
+void SimulationScreen::ShowEndMessage() { runner_.RunNow(kEndMessageActions, {}); }
 
-void SimulationScreen::RestoreScreen() { RunNow(kRestoreActions, {}); }
+void SimulationScreen::RestoreScreen() { runner_.RunNow(kRestoreActions, {}); }
 
 void SimulationScreen::PrintCombination(const sim::Combination& numbers) {
-  RunNow(kCombinationActions, ArgumentsOf(numbers));
+  runner_.RunNow(kCombinationActions, ArgumentsOf(numbers));
 }
 
-void SimulationScreen::ShowExitBar() { RunNow(kExitBarActions, {}); }
-
-void SimulationScreen::RunNow(std::span<const Step> actions, const Arguments& arguments) {
-  CarryOut();
-  for (const Step& action : actions) {
-    trap_.PollExitKey();
-    {
-      // A frame shows the screen between steps, never inside one.
-      const platform::VideoAdapter::HoldFrames hold(screen_.Display());
-      Apply(action, arguments);
-    }
-    screen_.SyncCursor();
-  }
-  trap_.PollExitKey();
-}
-
-// Unrolled over the table, so that a step that does nothing now costs only its poll.
-template <const auto& kActions>
-void SimulationScreen::RunLater(const Arguments& arguments) {
-  Pending& pending = Begin(kActions, arguments);
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    const auto step = [&]<std::size_t N>(std::integral_constant<std::size_t, N>) {
-      PollAt(pending, N);
-      constexpr Step action = kActions[N];
-      if constexpr (action.kind == StepKind::kColours) {
-        const ColourState now = screen_.Colours();
-        screen_.TrackColours(action.foreground, action.given >= 2 ? action.background : now.background,
-                             action.given >= 3 ? action.border : now.border);
-      }
-    };
-    (step(std::integral_constant<std::size_t, I>{}), ...);
-  }(std::make_index_sequence<kActions.size()>{});
-  PollAt(pending, kActions.size());
-  Complete(pending);
-  if (screen_.Display().FrameWanted()) [[unlikely]] Flush();
-}
-
-void SimulationScreen::Apply(const Step& action, const Arguments& arguments) {
-  switch (action.kind) {
-    case StepKind::kPause:
-    case StepKind::kCall:  // expanded by Flatten
-      return;
-    case StepKind::kWidth:
-      return screen_.SetWidth(action.column);
-    case StepKind::kColours:
-      if (action.given == 1) return screen_.SetColours(action.foreground);
-      if (action.given == 2) return screen_.SetColours(action.foreground, action.background);
-      return screen_.SetColours(action.foreground, action.background, action.border);
-    case StepKind::kKeyLineOff:
-      return screen_.HideKeyLine();
-    case StepKind::kClear:
-      return screen_.ClearScreen();
-    case StepKind::kMove:
-      return screen_.MoveCursor(action.row, action.column);
-    case StepKind::kText:
-      printer_.BeginPrint();
-      return printer_.PrintText(action.text, action.ending);
-    case StepKind::kTabText:
-      printer_.BeginPrint();
-      printer_.PrintTab(action.column);
-      return printer_.PrintText(action.text, action.ending);
-    case StepKind::kEmptyLine:
-      printer_.BeginPrint();
-      return printer_.PrintText("", Ending::EndOfLine);
-    case StepKind::kNumber:
-      printer_.BeginPicturePrint(action.picture);
-      return printer_.PrintNumber(arguments[action.argument], action.ending);
-    case StepKind::kPlainNumber:
-      printer_.BeginPrint();
-      return printer_.PrintNumber(arguments[action.argument], action.ending);
-  }
-}
-
-SimulationScreen::Pending& SimulationScreen::Begin(std::span<const Step> actions, const Arguments& arguments) {
-  std::uint8_t free = 0;
-  while (std::find(order_.begin(), order_.begin() + pendingCount_, free) != order_.begin() + pendingCount_) ++free;
-  Pending& pending = records_[free];
-  pending.actions = actions;
-  pending.arguments = arguments;
-  pending.colours = screen_.Colours();
-  pending.done = 0;
-  pending.carried = 0;
-  order_[pendingCount_++] = free;
-  return pending;
-}
-
-// A later run of a table writes every cell an earlier one wrote: its fields
-// stand where the earlier ones stood and are as wide or wider (the count
-// always fills its field, and tallies never decrease). So the earlier run
-// need not be carried out; a run still in progress keeps its predecessor.
-void SimulationScreen::Complete(Pending& pending) {
-  pending.done = static_cast<std::uint8_t>(pending.actions.size());
-  std::uint8_t kept = 0;
-  for (std::uint8_t i = 0; i < pendingCount_; ++i) {
-    Pending& earlier = records_[order_[i]];
-    if (&earlier != &pending && earlier.actions.data() == pending.actions.data()) continue;
-    order_[kept++] = order_[i];
-  }
-  pendingCount_ = kept;
-}
-
-void SimulationScreen::CarryOut() {
-  if (pendingCount_ == 0) return;
-  const platform::VideoAdapter::HoldFrames hold(screen_.Display());
-  std::uint8_t kept = 0;
-  for (std::uint8_t i = 0; i < pendingCount_; ++i) {
-    Pending& pending = records_[order_[i]];
-    screen_.RestoreColours(pending.colours);
-    for (std::size_t k = pending.carried; k < pending.done; ++k) Apply(pending.actions[k], pending.arguments);
-    pending.carried = pending.done;
-    pending.colours = screen_.Colours();
-    if (pending.done < pending.actions.size()) order_[kept++] = order_[i];  // still running
-  }
-  pendingCount_ = kept;
-}
+void SimulationScreen::ShowExitBar() { runner_.RunNow(kExitBarActions, {}); }
 
 }  // namespace talmorven::screen
