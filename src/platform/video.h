@@ -108,15 +108,31 @@ class VideoAdapter {
   void ScrollUp(int top, int bottom, Cell fill);
   // Fills rows top..bottom with `fill`, across the mode's width.
   void Blank(int top, int bottom, Cell fill);
-  // Places the cursor; also the point where a frame the console asked for is taken.
-  // Runs a dozen times per drawing, hence inline.
+  // Places the cursor; also the point where a frame the console asked for is
+  // taken, unless frames are held.
   void SetCursorPosition(int row, int column) {
     cursorRow_.store(static_cast<std::uint8_t>(std::clamp(row, 0, kRows - 1)), std::memory_order_relaxed);
     cursorColumn_.store(static_cast<std::uint8_t>(std::clamp(column, 0, kMaxColumns - 1)), std::memory_order_relaxed);
     // Single writer: a plain increment, no read-modify-write needed.
     activity_.store(activity_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (frameWanted_.load(std::memory_order_relaxed)) [[unlikely]] Publish();
+    if (FrameWanted() && !held_) [[unlikely]] Publish();
   }
+  // Whether the console has asked for a frame that has not been taken yet.
+  bool FrameWanted() const { return frameWanted_.load(std::memory_order_relaxed); }
+
+  // Holds frames back while it lives: the cursor moves of a write the
+  // program makes in several parts take none.
+  class HoldFrames {
+   public:
+    explicit HoldFrames(VideoAdapter& video) : video_(video), wasHeld_(video.held_) { video.held_ = true; }
+    ~HoldFrames() { video_.held_ = wasHeld_; }
+    HoldFrames(const HoldFrames&) = delete;
+    HoldFrames& operator=(const HoldFrames&) = delete;
+
+   private:
+    VideoAdapter& video_;
+    bool wasHeld_;
+  };
   void SetCursorVisible(bool visible, CursorShape shape);
   void SetBorder(std::uint8_t value) { border_.store(value, std::memory_order_relaxed); }
   std::uint8_t Border() const { return border_.load(std::memory_order_relaxed); }
@@ -155,6 +171,7 @@ class VideoAdapter {
   std::atomic<std::uint16_t> cursorShape_{0x0607};
 
   std::atomic<bool> frameWanted_{false};
+  bool held_ = false;  // the program thread's alone
   std::atomic<std::uint32_t> activity_{0};
   std::mutex snapshotLock_;  // guards the two fields below, taken about 60 times a second
   Frame snapshot_;

@@ -1,18 +1,27 @@
 // The simulator's fixed 40-column screen: the title, the player's
 // combination, the count with the latest drawing, the four tallies, the last
-// winning drawing, the exit bar and the end message.
+// winning drawing, the exit bar and the end message. Each operation is a
+// table of steps (screen/steps.h); the tables are in the .cpp file.
 //
-// Every step polls the exit key before it runs, and each operation polls once
-// more before it returns, so F1 never cuts a text or number short.
+// The two operations that run after every drawing put their writes off: they
+// poll before every step as the others do, but only note how far they got.
+// The writes are carried out when the console asks for a frame, before any
+// other operation, when the run ends and on a flush, so every frame and the
+// final screen are the screen exactly as the steps so far would leave it.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <span>
+
 #include "screen/printer.h"
+#include "screen/steps.h"
 #include "screen/text_screen.h"
 #include "sim/interfaces.h"
 
 namespace talmorven::screen {
 
-class SimulationScreen final : public sim::SimulationView {
+class SimulationScreen final : public sim::SimulationView, public PendingWrites {
  public:
   SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
       : screen_(screen), printer_(printer), trap_(trap) {}
@@ -35,13 +44,55 @@ class SimulationScreen final : public sim::SimulationView {
   // Draws the black-on-cyan exit bar on row 24 and leaves black on brown in force.
   void ShowExitBar();
 
+  // Carries out the writes put off so far, in order, with frames held.
+  void CarryOut() override;
+  // Carries them out and hands the cursor to the display.
+  void Flush() {
+    CarryOut();
+    screen_.SyncCursor();
+  }
+
+  // The values a table's number steps print, by argument number.
+  using Arguments = std::array<sim::Single, 11>;
+
  private:
-  void Poll() { trap_.PollExitKey(); }
-  void EmptyLine();
+  // An operation whose writes are put off: its actions, its values, how far
+  // the run got (`done`) and how far that was carried out, with the colours
+  // in force there.
+  struct Pending {
+    std::span<const Step> actions;
+    Arguments arguments{};
+    ColourState colours;
+    std::uint8_t done = 0;
+    std::uint8_t carried = 0;
+  };
+  static constexpr std::size_t kMaxPending = 3;
+
+  // Runs a table now: a poll before every action and one after the last.
+  void RunNow(std::span<const Step> actions, const Arguments& arguments);
+  // Runs a table with its writes put off; only colour numbers are tracked.
+  template <const auto& kActions>
+  void RunLater(const Arguments& arguments);
+  // Carries out one action on the text screen.
+  void Apply(const Step& action, const Arguments& arguments);
+  // A poll that first notes, should it end the run, how far the operation got.
+  void PollAt(Pending& pending, std::size_t index) {
+    if (trap_.PressReady()) [[unlikely]] {
+      pending.done = static_cast<std::uint8_t>(index);
+      trap_.PollExitKey();
+    }
+  }
+  // Starts a put-off operation: takes a free record, after the others in order.
+  Pending& Begin(std::span<const Step> actions, const Arguments& arguments);
+  // Ends one: a whole earlier run of the same table is now covered by it.
+  void Complete(Pending& pending);
 
   TextScreen& screen_;
   Printer& printer_;
   sim::ExitKeyTrap& trap_;
+  std::array<Pending, kMaxPending> records_{};
+  std::array<std::uint8_t, kMaxPending> order_{};  // records in the order they ran
+  std::uint8_t pendingCount_ = 0;
 };
 
 }  // namespace talmorven::screen
