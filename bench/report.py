@@ -56,7 +56,10 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build", "release")
     best, build_type = google_benchmarks(os.path.join(build, "bench", "talmorven_bench"))
-    live = live_bench.measure(os.path.join(build, "talmorven"))
+    try:
+        live = live_bench.measure(os.path.join(build, "talmorven"))
+    except live_bench.RunFailed as error:
+        raise SystemExit(f"the real program in a pseudo-terminal: {error}")
 
     a = best["BareLoop"]["items_per_second"]
     a_polled = best["PolledLoop"]["items_per_second"]
