@@ -15,8 +15,8 @@ constexpr std::uint8_t kYellow = 14;
 constexpr std::uint8_t kBrightWhite = 15;
 
 // The simulator's screen is 40 columns wide; the restored screen 80.
-constexpr std::uint8_t kColumns = 40;
-constexpr std::uint8_t kRestoredColumns = 80;
+constexpr std::uint8_t kColumns = platform::kNarrowColumns;
+constexpr std::uint8_t kRestoredColumns = platform::kWideColumns;
 
 constexpr NumberPicture kEntryPicture = "####";
 constexpr NumberPicture kTallyPicture = "##,###";

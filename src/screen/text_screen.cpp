@@ -16,12 +16,6 @@ constexpr std::uint8_t BorderValueFor(std::uint16_t border, std::uint16_t backgr
   return static_cast<std::uint8_t>(border + (background > 7 ? 16 : 0));
 }
 
-// The text mode of each display mode's kind, for 40 and for 80 columns. The
-// graphics modes count as text without colour, as the program start maps them;
-// the monochrome display has 80 columns only.
-constexpr std::array<std::array<std::uint8_t, 2>, platform::kModeCount> kTextModes{{
-    {0, 2}, {1, 3}, {0, 2}, {1, 3}, {0, 2}, {0, 2}, {0, 2}, {7, 7}}};
-
 }  // namespace
 
 TextScreen::TextScreen(platform::VideoAdapter& video, platform::Process& process)
@@ -29,10 +23,10 @@ TextScreen::TextScreen(platform::VideoAdapter& video, platform::Process& process
 
 void TextScreen::SetWidth(std::uint16_t columns) {
   if (columns == width_) return;
-  if (columns != 40 && columns != 80) IllegalFunctionCall();
-  const std::uint8_t mode = video_.Mode();
-  if (mode == platform::kMonochromeMode) return;
-  video_.SetMode(kTextModes[mode][columns == 80 ? 1 : 0]);
+  if (columns != platform::kNarrowColumns && columns != platform::kWideColumns) IllegalFunctionCall();
+  const platform::DisplayMode& mode = platform::ModeOf(video_.Mode());
+  if (mode.narrow == mode.wide) return;  // a display of one width: the monochrome one
+  video_.SetMode(columns == platform::kWideColumns ? mode.wide : mode.narrow);
   width_ = columns;
   BlankRow(kRows, kKeyLineOffCharacter);
   SetCursorPosition(1, 1);
