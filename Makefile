@@ -20,8 +20,10 @@ test: deps
 	ctest --preset gcc
 	ctest --preset clang -LE e2e
 
-bench: build
-	./build/gcc/bench/talmorven_bench
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	python3 bench/report.py build/release
 
 clean:
 	rm -rf build

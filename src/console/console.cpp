@@ -157,7 +157,7 @@ Console::Console(platform::Machine& machine) : machine_(machine) {
   std::future<bool> colour = ready.get_future();
   thread_ = std::thread([this, ready = std::move(ready)]() mutable { Run(ready); });
   try {
-    machine_.video.SetMode(colour.get() ? 3 : 2);
+    machine_.video.SetMode(colour.get() ? platform::kColourTextMode : platform::kPlainTextMode);
   } catch (...) {
     thread_.join();
     close(wakeFd_);
