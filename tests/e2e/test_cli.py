@@ -189,6 +189,24 @@ class Install(unittest.TestCase):
                 self.assertIn(f"\n.SH {section}\n", page)
 
 
+class Manual(unittest.TestCase):
+    def test_the_manual_lists_what_the_help_lists(self):
+        build = os.environ.get("TALMORVEN_BUILD_DIR")
+        if not build:
+            self.skipTest("TALMORVEN_BUILD_DIR is not set")
+        with open(os.path.join(build, "talmorven.6")) as f:
+            page = f.read()
+        help_text = run("--help")[1]
+        statuses = re.findall(r"^  (\d+) ", help_text.split("Exit status:\n")[1], flags=re.M)
+        self.assertEqual(len(statuses), 7, help_text)
+        for status in statuses:
+            self.assertIn(f"\n.B {status}\n", page.split(".SH EXIT STATUS")[1].split(".SH ")[0], status)
+        for option in re.findall(r"--([a-z]+)", help_text.split("Options:\n")[1].split("\n\n")[0]):
+            self.assertIn(f"\\-\\-{option}", page.split(".SH OPTIONS")[1].split(".SH ")[0], option)
+        for variable in ("TERM", "NO_COLOR"):
+            self.assertIn(f"\n.B {variable}\n", page.split(".SH ENVIRONMENT")[1])
+
+
 class NoColour(unittest.TestCase):
     def test_set_and_not_empty_shows_the_screen_as_on_a_terminal_without_colours(self):
         # (NO_COLOR, how the screen must look)
