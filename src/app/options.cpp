@@ -94,6 +94,7 @@ class Parser {
  public:
   explicit Parser(std::span<const char* const> args) : args_(args) {}
 
+  // Reads the arguments in order, up to the first that decides the outcome.
   std::variant<Command, UsageError> Parse() {
     bool optionsEnded = false;
     for (next_ = 0; next_ < args_.size();) {
