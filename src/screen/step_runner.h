@@ -4,9 +4,13 @@
 // A table can run now, or with its writes put off: then each poll only notes
 // how far the table got (should the poll end the run), and the writes are
 // carried out later, in order, from the arguments and colours kept for them.
-// Put-off tables run in lanes, one per table; a lane keeps the last whole run
-// of its table and the one in progress, so that any carry-out leaves the
-// screen as the steps so far would.
+// Put-off tables run in lanes, one per table. A lane keeps only the last
+// whole run of its table, and the run in progress: a later run of a table
+// writes every cell an earlier one wrote (its fields stand in the same places
+// and are as wide or wider: the count always fills its field and tallies
+// never decrease), so the earlier run need not be carried out at all; while a
+// run is in progress, its predecessor still stands for the fields it has not
+// reached. Any carry-out thus leaves the screen as the steps so far would.
 #pragma once
 
 #include <algorithm>
