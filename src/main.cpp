@@ -3,7 +3,9 @@
 // behind the emulated PC and runs the simulator on it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <variant>
 
@@ -47,17 +49,25 @@ int RunInTerminal() {
   }
 }
 
+// The status once standard output is flushed: output that could not be
+// written (a full disk, a closed pipe) is a failure, not a success.
+int Written(int done) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return done;
+  std::fprintf(stderr, "talmorven: cannot write the output: %s\n", std::strerror(errno));
+  return status::kCannotWrite;
+}
+
 // Does what the command line asks for; returns the exit status.
 int Perform(const app::Command& command) {
   switch (command.action) {
     case app::Command::Action::kHelp:
       std::fputs(app::HelpText().c_str(), stdout);
-      return status::kOk;
+      return Written(status::kOk);
     case app::Command::Action::kVersion:
       std::fputs(app::VersionText().c_str(), stdout);
-      return status::kOk;
+      return Written(status::kOk);
     case app::Command::Action::kDrawings:
-      return app::RunHeadless(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr);
+      return Written(app::RunHeadless(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr));
     case app::Command::Action::kRun:
       break;
   }

@@ -91,6 +91,15 @@ class HelpAndVersion(unittest.TestCase):
             with self.subTest(option):
                 self.assertEqual(run(option), (0, f"talmorven {project_version()}\n", ""))
 
+    def test_output_that_cannot_be_written_is_a_failure(self):
+        for args in (["--help"], ["--version"], ["--drawings", "1"]):
+            with self.subTest(args):
+                with open("/dev/full", "w") as full:
+                    child = subprocess.run([BINARY, *args], stdin=subprocess.DEVNULL, stdout=full,
+                                           stderr=subprocess.PIPE, timeout=PATIENCE)
+                self.assertEqual(child.returncode, 1)
+                self.assertEqual(child.stderr.decode(), "talmorven: cannot write the output: No space left on device\n")
+
     def test_help_and_version_on_a_terminal_print_and_start_nothing(self):
         for option, start in (("--help", b"Usage: talmorven"), ("--version", b"talmorven ")):
             with self.subTest(option):
