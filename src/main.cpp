@@ -50,7 +50,7 @@ int RunInTerminal() {
 }
 
 // The status once standard output is flushed: output that could not be
-// written (a full disk, a closed pipe) is a failure, not a success.
+// written (to a full disk, say) is a failure, not a success.
 int Written(int done) {
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return done;
   std::fprintf(stderr, "talmorven: cannot write the output: %s\n", std::strerror(errno));
