@@ -40,8 +40,10 @@ tsan: deps
 	cmake --build --preset tsan
 	ctest --preset tsan
 
-bench: build
-	./build/gcc/bench/talmorven_bench
+bench: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release
+	python3 bench/report.py build/release
 
 clean:
 	rm -rf build

@@ -41,7 +41,7 @@ void FinalWaitCpuShare(benchmark::State& state) {
   }
   state.counters["cpu_share_percent"] = 100.0 * cpu / wall;
 }
-BENCHMARK(FinalWaitCpuShare)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FinalWaitCpuShare)->Iterations(2)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace talmorven

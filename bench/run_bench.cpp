@@ -1,111 +1,70 @@
-// Drawings per second of the whole run: the real driver, exit-key trap and
-// simulator's screen over the in-memory machine, beside the core alone.
-//
-// The screen is redrawn after every drawing, so its cost should stay at or
-// below that of the drawing itself: the whole run at least half as fast as
-// the core. The counter `whole_to_core` gives that ratio from one paired
-// measurement in this process; the label says whether the target holds.
+// Drawings per second of the whole program over the in-memory machine, with
+// a second thread asking for a frame at the console's rate, so that work the
+// screen puts off until a frame is asked for is counted.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <thread>
 
-#include "app/simulator.h"
 #include "platform/machine.h"
-#include "runtime/key_trap.h"
-#include "sim/driver.h"
+#include "whole_run.h"
 
-namespace talmorven {
+namespace talmorven::bench {
 namespace {
 
 constexpr std::int64_t kDrawings = 1'000'000;
-constexpr double kTargetRatio = 0.5;
+constexpr auto kFramePeriod = std::chrono::microseconds(16'667);
 
-struct StopRun {};
-
-// Forwards to `inner` (or to nothing) and stops the run after a fixed number of drawings.
-class StoppingView final : public sim::SimulationView {
+// Asks for a frame and takes it once a period, as the console does, until destroyed.
+class FrameTaker {
  public:
-  StoppingView(sim::SimulationView* forward, std::int64_t limit) : inner(forward), limit_(limit) {}
-  void PrepareScreen() override {
-    if (inner != nullptr) inner->PrepareScreen();
+  explicit FrameTaker(platform::VideoAdapter& video) : thread_([this, &video] { Run(video); }) {}
+  FrameTaker(const FrameTaker&) = delete;
+  FrameTaker& operator=(const FrameTaker&) = delete;
+  ~FrameTaker() {
+    stop_.store(true);
+    thread_.join();
   }
-  void ShowStartScreen(const sim::Combination& s) override {
-    if (inner != nullptr) inner->ShowStartScreen(s);
-  }
-  void ShowDrawResult(sim::Single count, const sim::Combination& drawn, const sim::Tallies& tallies) override {
-    if (inner != nullptr) {
-      inner->ShowDrawResult(count, drawn, tallies);
-    } else {
-      benchmark::DoNotOptimize(count);
-      benchmark::DoNotOptimize(drawn);
-    }
-    if (++draws_ == limit_) throw StopRun{};
-  }
-  void ShowWinningDraw(sim::Single hits, const sim::Combination& sorted) override {
-    if (inner != nullptr) inner->ShowWinningDraw(hits, sorted);
-  }
-  void ShowEndMessage() override {}
-  void RestoreScreen() override {}
-
-  sim::SimulationView* inner;
+  std::int64_t Frames() const { return frames_.load(); }
 
  private:
-  std::int64_t limit_;
-  std::int64_t draws_ = 0;
-};
-
-// The core's start and end: nothing to start, and the end stops the run.
-class BenchLifecycle final : public sim::ProgramLifecycle {
- public:
-  void StartProgram() override {}
-  [[noreturn]] void EndProgram() override { throw StopRun{}; }
-};
-
-// Runs `drawings` drawings: the whole program, or the core alone over a view that draws nothing.
-void RunDrawings(std::int64_t drawings, bool withScreen) {
-  platform::Machine machine;
-  try {
-    if (withScreen) {
-      StoppingView view(nullptr, drawings);
-      app::Simulator<> simulator(machine, {.view = &view});
-      view.inner = &simulator.Screen();
-      simulator.Run();
-    } else {
-      runtime::KeyTrap trap(machine.keyboard);
-      StoppingView view(nullptr, drawings);
-      BenchLifecycle program;
-      sim::RandomGenerator generator;
-      sim::Driver<> driver(view, trap, program, generator);
-      driver.Run();
+  void Run(platform::VideoAdapter& video) {
+    platform::Frame frame;
+    auto next = std::chrono::steady_clock::now();
+    while (!stop_.load()) {
+      if (video.TakeFrame(frame)) frames_.fetch_add(1);
+      video.RequestFrame();
+      next += kFramePeriod;
+      std::this_thread::sleep_until(next);
     }
-  } catch (const StopRun&) {
   }
-  benchmark::DoNotOptimize(machine.video.ReadCell(10, 9));
-}
 
-// Seconds one run of `drawings` drawings takes.
-double SecondsFor(std::int64_t drawings, bool withScreen) {
-  const auto start = std::chrono::steady_clock::now();
-  RunDrawings(drawings, withScreen);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+  std::atomic<bool> stop_{false};
+  std::atomic<std::int64_t> frames_{0};
+  std::thread thread_;
+};
 
-void WholeRunDrawings(benchmark::State& state) {
-  for (auto _ : state) RunDrawings(kDrawings, true);
+// (b) The real driver, trap and screen, timed from the start of the run to the last drawing.
+void WholeProgram(benchmark::State& state) {
+  std::int64_t frames = 0;
+  double seconds = 0;
+  for (auto _ : state) {
+    platform::Machine machine;
+    FrameTaker taker(machine.video);
+    const auto start = std::chrono::steady_clock::now();
+    RunWholeProgram(machine, kDrawings);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(elapsed);
+    seconds += elapsed;
+    frames += taker.Frames();
+    benchmark::DoNotOptimize(machine.video.ReadCell(10, 9));
+  }
   state.SetItemsProcessed(state.iterations() * kDrawings);
-  // Paired, alternating runs outside the timed loop, best of three each.
-  double core = 1e9, whole = 1e9;
-  for (int i = 0; i < 3; ++i) {
-    core = std::min(core, SecondsFor(kDrawings, false));
-    whole = std::min(whole, SecondsFor(kDrawings, true));
-  }
-  const double ratio = core / whole;
-  state.counters["whole_to_core"] = ratio;
-  state.SetLabel(ratio >= kTargetRatio ? "target met: screen costs at most the drawing"
-                                       : "BELOW TARGET: the screen costs more than the drawing");
+  state.counters["frames_per_second"] = static_cast<double>(frames) / seconds;
 }
-BENCHMARK(WholeRunDrawings)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeProgram)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
-}  // namespace talmorven
+}  // namespace talmorven::bench

@@ -1,16 +1,25 @@
-// Entry point: checks for a terminal, puts the console behind the emulated PC
-// and runs the simulator on it.
+// Entry point: reads the command line; answers --help and --version, runs
+// --drawings without a terminal, or checks for a terminal, puts the console
+// behind the emulated PC and runs the simulator on it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <span>
+#include <variant>
 
+#include "app/headless.h"
+#include "app/options.h"
 #include "app/simulator.h"
 #include "console/console.h"
+#include "platform/exit_status.h"
 #include "platform/machine.h"
 
 namespace {
 
 using namespace talmorven;
+namespace status = platform::exit_status;
 
 // Runs the simulator on this thread until it ends, gives the terminal back; returns how it ended.
 platform::ProcessExit RunLive(platform::Machine& machine, console::Console& console) {
@@ -22,12 +31,11 @@ platform::ProcessExit RunLive(platform::Machine& machine, console::Console& cons
   return exit;
 }
 
-}  // namespace
-
-int main() {
+// The full-screen run in the terminal; returns the exit status.
+int RunInTerminal() {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("talmorven: needs an interactive terminal\n", stderr);
-    return 1;
+    return status::kNoTerminal;
   }
   platform::Machine machine;
   try {
@@ -37,6 +45,42 @@ int main() {
     return exit.status;
   } catch (const console::TerminalError& error) {
     std::fprintf(stderr, "talmorven: %s\n", error.what());
-    return 1;
+    return status::kNoTerminal;
   }
+}
+
+// The status once standard output is flushed: output that could not be
+// written (to a full disk, say) is a failure, not a success.
+int Written(int done) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return done;
+  std::fprintf(stderr, "talmorven: cannot write the output: %s\n", std::strerror(errno));
+  return status::kCannotWrite;
+}
+
+// Does what the command line asks for; returns the exit status.
+int Perform(const app::Command& command) {
+  switch (command.action) {
+    case app::Command::Action::kHelp:
+      std::fputs(app::HelpText().c_str(), stdout);
+      return Written(status::kOk);
+    case app::Command::Action::kVersion:
+      std::fputs(app::VersionText().c_str(), stdout);
+      return Written(status::kOk);
+    case app::Command::Action::kDrawings:
+      return Written(app::RunHeadless(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr));
+    case app::Command::Action::kRun:
+      break;
+  }
+  return RunInTerminal();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto parsed = app::ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+  if (const auto* error = std::get_if<app::UsageError>(&parsed)) {
+    std::fputs(app::UsageErrorText(*error).c_str(), stderr);
+    return status::kUsage;
+  }
+  return Perform(std::get<app::Command>(parsed));
 }

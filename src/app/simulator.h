@@ -35,7 +35,9 @@ class Simulator {
         polls_(seams.polls != nullptr ? *seams.polls : trap_),
         screen_(text_, printer_, polls_),
         generator_(std::move(generator)),
-        driver_(seams.view != nullptr ? *seams.view : screen_, polls_, program_, generator_) {}
+        driver_(seams.view != nullptr ? *seams.view : screen_, polls_, program_, generator_) {
+    text_.SetPendingWrites(&screen_);
+  }
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
@@ -48,6 +50,9 @@ class Simulator {
       return exit;
     }
   }
+
+  // Carries out any screen writes still pending, so video memory shows the screen as it stands.
+  void Flush() { text_.Flush(); }
 
   screen::SimulationScreen& Screen() { return screen_; }
   runtime::KeyTrap& Trap() { return trap_; }

@@ -18,6 +18,7 @@
 #include "console/input_watch.h"
 #include "console/signals.h"
 #include "console/terminal.h"
+#include "platform/exit_status.h"
 
 namespace talmorven::console {
 
@@ -28,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 // At most about 60 frames a second.
 constexpr auto kFramePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(16'667));
 // The status after the terminal went away, as after a hang-up.
-constexpr int kGoneStatus = 128 + SIGHUP;
+constexpr int kGoneStatus = platform::exit_status::kTerminalGone;
 constexpr std::size_t kInputBatch = 64;
 
 // Whole milliseconds from now to the deadline, 0 if it has passed.
@@ -111,7 +112,7 @@ void Session::ReadKeys(short revents) {
   std::array<Input, kInputBatch> inputs;
   const InputStep step = TakeInput(STDIN_FILENO, revents, terminal_, inputs);
   if (step.gone) Gone();
-  terminal_.Decoder().Decode(std::span<const Input>(inputs.data(), step.count),
+  terminal_.Decoder().Decode(std::span<const Input>(inputs.data(), step.count), Clock::now(),
                              [this](const KeyEvent& event) { Deliver(event); });
 }
 
@@ -144,7 +145,7 @@ Console::Console(platform::Machine& machine) : machine_(machine) {
   std::future<bool> colour = ready.get_future();
   thread_ = std::thread([this, ready = std::move(ready)]() mutable { Run(ready); });
   try {
-    machine_.video.SetMode(colour.get() ? 3 : 2);
+    machine_.video.SetMode(colour.get() ? platform::kColourTextMode : platform::kPlainTextMode);
   } catch (...) {
     thread_.join();
     close(wakeFd_);

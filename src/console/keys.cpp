@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/keyboard.h"
 
@@ -93,6 +94,21 @@ std::span<const std::string_view> ExtraF1Sequences() { return kExtraF1; }
 bool IsF1Sequence(const char* sequence) {
   if (sequence == nullptr) return false;
   return std::find(kExtraF1.begin(), kExtraF1.end(), std::string_view(sequence)) != kExtraF1.end();
+}
+
+std::optional<KeyEvent> KeyDecoder::Step(Input input, bool beforeF1, Clock::time_point now) {
+  const std::optional<Clock::time_point> escapeAt = std::exchange(escapeAt_, std::nullopt);
+  if (IsEscape(input)) {
+    // Escape at once followed by F1 is how some terminals send Alt+F1.
+    if (beforeF1) return std::nullopt;
+    escapeAt_ = now;
+    return Translate(input);
+  }
+  const bool one = !input.keyCode && input.code == '1';
+  if (one && escapeAt && now >= *escapeAt && now - *escapeAt <= kEscapeOneWindow) {
+    return KeyEvent{KeyEvent::Kind::kKeyDown, keys::kF1, 0};
+  }
+  return Translate(input);
 }
 
 bool KeyDecoder::IsF1(Input input) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -40,24 +41,33 @@ bool IsF1Sequence(const char* sequence);
 // Turns batches of inputs into key events. `modifiedF1[m - 1]` tells whether
 // KEY_F(1 + 12m) means F1 with a modifier on this terminal (it means another
 // key on some, where kf13 is Shift+F3).
+//
+// Escape then 1 within a second stands for F1, for terminals that keep F1 to
+// themselves: the Escape is delivered as itself, the 1 becomes an F1 press.
+// The pair may come in one batch (Alt+1 in many terminals) or in two.
 class KeyDecoder {
  public:
+  using Clock = std::chrono::steady_clock;
+  // How long after an Escape a 1 still makes it the pair.
+  static constexpr std::chrono::milliseconds kEscapeOneWindow{1000};
+
   explicit KeyDecoder(std::array<bool, 5> modifiedF1) : modifiedF1_(modifiedF1) {}
 
-  // Decodes the inputs read together, calling `emit` for each event.
+  // Decodes the inputs read together at `now`, calling `emit` for each event.
   template <class Emit>
-  void Decode(std::span<const Input> inputs, Emit emit) const {
+  void Decode(std::span<const Input> inputs, Clock::time_point now, Emit emit) {
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      // Escape at once followed by F1 is how some terminals send Alt+F1.
-      if (IsEscape(inputs[i]) && i + 1 < inputs.size() && IsF1(inputs[i + 1])) continue;
-      if (const auto event = Translate(inputs[i])) emit(*event);
+      const bool beforeF1 = i + 1 < inputs.size() && IsF1(inputs[i + 1]);
+      if (const auto event = Step(inputs[i], beforeF1, now)) emit(*event);
     }
   }
 
-  // The event one input stands for, if any.
+  // The event one input stands for on its own, if any.
   std::optional<KeyEvent> Translate(Input input) const;
 
  private:
+  // The event an input stands for where it comes, minding an Escape before it.
+  std::optional<KeyEvent> Step(Input input, bool beforeF1, Clock::time_point now);
   // Whether the input is the Escape character.
   static bool IsEscape(Input input) { return !input.keyCode && input.code == 27; }
   // Whether the input is any form of F1.
@@ -66,6 +76,8 @@ class KeyDecoder {
   std::optional<KeyEvent> TranslateKeyCode(int code) const;
 
   std::array<bool, 5> modifiedF1_;
+  // When the Escape that the next input follows at once came, if it did.
+  std::optional<Clock::time_point> escapeAt_;
 };
 
 }  // namespace talmorven::console

@@ -18,8 +18,10 @@ constexpr int kBorderPairBase = 8 * 16;
 
 }  // namespace
 
-Palette ChoosePalette(bool hasColours, int colours, int pairs) {
-  if (!hasColours) return Palette::kNone;
+bool ColourWanted(const char* noColour) { return noColour == nullptr || *noColour == '\0'; }
+
+Palette ChoosePalette(bool hasColours, int colours, int pairs, const char* noColour) {
+  if (!hasColours || !ColourWanted(noColour)) return Palette::kNone;
   const int wide = PairsNeeded(Palette::k256);
   if (colours >= 256 && pairs >= wide) return Palette::k256;
   if (colours >= 16 && pairs >= wide) return Palette::kSixteen;

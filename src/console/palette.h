@@ -11,8 +11,12 @@ namespace talmorven::console {
 // The colour scheme a terminal allows, from the richest down.
 enum class Palette { kNone, kEight, kSixteen, k256 };
 
-// Picks the scheme from what the terminal reports.
-Palette ChoosePalette(bool hasColours, int colours, int pairs);
+// Whether colour may be used, from the NO_COLOR variable's value (null when
+// unset): set and not empty, it asks for none.
+bool ColourWanted(const char* noColour);
+
+// Picks the scheme from what the terminal reports and from NO_COLOR.
+Palette ChoosePalette(bool hasColours, int colours, int pairs, const char* noColour);
 
 // The terminal colour number that shows PC colour 0 to 15.
 int TerminalColour(Palette palette, int pcColour);

@@ -91,8 +91,11 @@ Terminal::~Terminal() {
 }
 
 void Terminal::SetUpColours() {
-  if (!has_colors() || start_color() != OK) return;
-  palette_ = ChoosePalette(true, COLORS, COLOR_PAIRS);
+  // Without colour wanted, colour is not even started: started, it would
+  // paint the default pair in explicit colours.
+  const char* noColour = std::getenv("NO_COLOR");
+  if (!has_colors() || !ColourWanted(noColour) || start_color() != OK) return;
+  palette_ = ChoosePalette(true, COLORS, COLOR_PAIRS, noColour);
   if (palette_ == Palette::kNone) return;
   assume_default_colors(TerminalColour(palette_, 7), TerminalColour(palette_, 0));
   ForEachPair(palette_, [this](PairColours p) {
@@ -115,22 +118,19 @@ KeyDecoder Terminal::TeachKeys() {
 }
 
 void Terminal::Draw(const platform::Frame& frame) {
-  const Viewport viewport = PlaceScreen(LINES, COLS, frame.Columns());
-  if (viewport != surround_ || frame.border != surroundBorder_) PaintSurround(viewport, frame.border);
-  for (int row = 0; row < viewport.rows; ++row) {
-    for (int column = 0; column < viewport.columns; ++column) {
-      PutCell(viewport.top + row, viewport.left + column, frame.At(row, column));
-    }
-  }
-  PlaceCursor(frame, viewport);
+  const Planned planned = Plan(frame, Size{LINES, COLS}, palette_, unicode_, drawn_);
+  const RenderPlan& plan = planned.plan;
+  if (plan.surround.repaint) PaintSurround(plan.viewport, plan.surround.pair);
+  for (const CellChange& change : plan.cells) PutCell(change);
+  PlaceCursor(plan.cursor);
+  drawn_ = planned.drawn;
   wnoutrefresh(stdscr);
   doupdate();
 }
 
-void Terminal::PaintSurround(const Viewport& viewport, int border) {
+void Terminal::PaintSurround(const Viewport& viewport, int pair) {
   cchar_t blank;
   const wchar_t space[] = {L' ', L'\0'};
-  const int pair = BorderPair(palette_, border & 15);
   setcchar(&blank, space, A_NORMAL, static_cast<short>(pair), nullptr);
   for (int row = 0; row < LINES; ++row) {
     for (int column = 0; column < COLS; ++column) {
@@ -138,26 +138,20 @@ void Terminal::PaintSurround(const Viewport& viewport, int border) {
       if (!inside) mvwadd_wch(stdscr, row, column, &blank);
     }
   }
-  surround_ = viewport;
-  surroundBorder_ = border;
 }
 
-void Terminal::PutCell(int row, int column, platform::Cell cell) {
-  const Style style = StyleFor(palette_, cell.attribute);
-  const wchar_t text[] = {Glyph(cell.character, unicode_), L'\0'};
+void Terminal::PutCell(const CellChange& change) {
+  const wchar_t text[] = {change.glyph, L'\0'};
   cchar_t shown;
-  setcchar(&shown, text, Attributes(style), static_cast<short>(style.pair), nullptr);
-  mvwadd_wch(stdscr, row, column, &shown);  // the bottom-right cell reports ERR, yet is written
+  setcchar(&shown, text, Attributes(change.style), static_cast<short>(change.style.pair), nullptr);
+  mvwadd_wch(stdscr, change.row, change.column, &shown);  // the bottom-right cell reports ERR, yet is written
 }
 
-void Terminal::PlaceCursor(const platform::Frame& frame, const Viewport& viewport) {
-  int visibility = CursorVisibility(frame.cursorVisible, frame.cursorShape);
-  if (!viewport.Contains(frame.cursorRow, frame.cursorColumn)) visibility = 0;
-  if (visibility != 0) wmove(stdscr, viewport.top + frame.cursorRow, viewport.left + frame.cursorColumn);
-  if (visibility == cursor_) return;
+void Terminal::PlaceCursor(const CursorPlan& cursor) {
+  if (cursor.visibility != 0) wmove(stdscr, cursor.row, cursor.column);
+  if (!cursor.setVisibility) return;
   // A terminal without a tall cursor keeps the underline.
-  if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
-  cursor_ = visibility;
+  if (curs_set(cursor.visibility) == ERR && cursor.visibility == 2) curs_set(1);
 }
 
 std::size_t Terminal::Read(std::span<Input> out) {
@@ -179,7 +173,7 @@ void Terminal::Resize() {
     resizeterm(size.ws_row, size.ws_col);
   }
   clearok(curscr, TRUE);
-  surroundBorder_ = -1;
+  drawn_.Invalidate();
 }
 
 void Terminal::GiveBack() {
@@ -199,7 +193,7 @@ void Terminal::Resume() {
   givenBack_ = false;
   keypad(stdscr, TRUE);
   ArmEmergencyRestore(saved_, reset_);
-  cursor_ = -1;
+  drawn_ = Drawn{};
   Resize();
 }
 

@@ -11,6 +11,7 @@
 #include "console/keys.h"
 #include "console/layout.h"
 #include "console/palette.h"
+#include "console/render.h"
 #include "console/terminal_error.h"
 #include "platform/video.h"
 
@@ -28,7 +29,7 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   bool Colour() const { return palette_ != Palette::kNone; }
-  const KeyDecoder& Decoder() const { return decoder_; }
+  KeyDecoder& Decoder() { return decoder_; }
 
   // Shows a frame: the screen in its place, the border around it, the cursor.
   void Draw(const platform::Frame& frame);
@@ -49,12 +50,12 @@ class Terminal {
   void SetUpColours();
   // Teaches ncurses the missing F1 forms; returns the decoder for this terminal.
   KeyDecoder TeachKeys();
-  // Fills the cells around the screen with the border colour.
-  void PaintSurround(const Viewport& viewport, int border);
-  // Writes one PC cell at a terminal position.
-  void PutCell(int row, int column, platform::Cell cell);
-  // Moves the cursor to its place and shows it in its shape, or hides it.
-  void PlaceCursor(const platform::Frame& frame, const Viewport& viewport);
+  // Fills the cells around the screen with a colour pair.
+  void PaintSurround(const Viewport& viewport, int pair);
+  // Writes one cell of a plan.
+  void PutCell(const CellChange& change);
+  // Moves the cursor to its place, and shows it in its shape or hides it.
+  void PlaceCursor(const CursorPlan& cursor);
 
   ::screen* screen_ = nullptr;
   termios saved_{};
@@ -63,10 +64,8 @@ class Terminal {
   KeyDecoder decoder_{{}};
   bool unicode_ = false;
   bool givenBack_ = false;
-  int cursor_ = -1;
-  // What the cells around the screen were last painted for.
-  Viewport surround_{};
-  int surroundBorder_ = -1;
+  // What the terminal shows; the next frame is planned against it.
+  Drawn drawn_{};
 };
 
 }  // namespace talmorven::console

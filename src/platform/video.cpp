@@ -4,11 +4,6 @@
 
 namespace talmorven::platform {
 
-namespace {
-// A mode number outside 0 to 7 is taken as the usual colour text mode.
-std::uint8_t ValidMode(std::uint8_t mode) { return mode < kModeCount ? mode : 3; }
-}  // namespace
-
 VideoAdapter::VideoAdapter(std::uint8_t launchMode) : mode_(ValidMode(launchMode)) {
   SetMode(Mode());
 }
@@ -18,7 +13,7 @@ void VideoAdapter::SetMode(std::uint8_t mode) {
   mode_.store(mode, std::memory_order_relaxed);
   for (auto& cell : cells_) cell.store(Pack(Cell{' ', kDefaultAttribute}), std::memory_order_relaxed);
   SetBorder(0);
-  SetCursorVisible(true, DefaultCursorShape(mode));
+  SetCursorVisible(true, ModeOf(mode).cursor);
   // Not SetCursorPosition: a switch is part of a step, and frames come between steps.
   cursorRow_.store(0, std::memory_order_relaxed);
   cursorColumn_.store(0, std::memory_order_relaxed);

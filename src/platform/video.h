@@ -14,10 +14,9 @@
 #include <mutex>
 #include <string_view>
 
-namespace talmorven::platform {
+#include "platform/display_modes.h"
 
-inline constexpr int kRows = 25;
-inline constexpr int kMaxColumns = 80;
+namespace talmorven::platform {
 
 // Light grey on black: what a mode switch fills the screen with.
 inline constexpr std::uint8_t kDefaultAttribute = 0x07;
@@ -29,39 +28,6 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-// The cursor's shape as the first and last scan line of the cell it covers.
-struct CursorShape {
-  std::uint8_t start = 6;
-  std::uint8_t end = 7;
-  friend bool operator==(const CursorShape&, const CursorShape&) = default;
-};
-
-// What a display mode is: its width in text columns, colour or not, and
-// whether it is a text mode at all.
-struct DisplayMode {
-  std::uint8_t columns;
-  bool colour;
-  bool text;
-};
-
-inline constexpr int kModeCount = 8;
-inline constexpr std::array<DisplayMode, kModeCount> kDisplayModes{{
-    {40, false, true},   // 0: 40 x 25 text without colour
-    {40, true, true},    // 1: 40 x 25 colour text
-    {80, false, true},   // 2: 80 x 25 text without colour
-    {80, true, true},    // 3: 80 x 25 colour text
-    {40, true, false},   // 4: 320 x 200 graphics, four colours
-    {40, false, false},  // 5: 320 x 200 graphics without colour
-    {80, false, false},  // 6: 640 x 200 graphics, two colours
-    {80, false, true},   // 7: 80 x 25 monochrome text
-}};
-inline constexpr std::uint8_t kMonochromeMode = 7;
-
-// The cursor shape a mode switch shows: an underline at the bottom of the cell.
-constexpr CursorShape DefaultCursorShape(std::uint8_t mode) {
-  return mode == kMonochromeMode ? CursorShape{11, 12} : CursorShape{6, 7};
-}
-
 // Everything the display shows at one moment; a value tests and the console compare.
 struct Frame {
   std::array<Cell, kRows * kMaxColumns> cells{};
@@ -72,7 +38,7 @@ struct Frame {
   bool cursorVisible = true;
   CursorShape cursorShape{};
 
-  int Columns() const { return kDisplayModes[mode].columns; }
+  int Columns() const { return ModeOf(mode).columns; }
   const Cell& At(int row, int column) const { return cells[row * kMaxColumns + column]; }
   friend bool operator==(const Frame&, const Frame&) = default;
 };
@@ -85,7 +51,7 @@ class VideoAdapter {
 
   // --- program side ---
   std::uint8_t Mode() const { return mode_.load(std::memory_order_relaxed); }
-  int Columns() const { return kDisplayModes[Mode()].columns; }
+  int Columns() const { return ModeOf(Mode()).columns; }
   // Switches mode (0 to 7): every cell blank in 7 on 0, border 0, cursor shown in the default shape.
   void SetMode(std::uint8_t mode);
   void WriteCell(int row, int column, Cell cell) {
@@ -108,15 +74,31 @@ class VideoAdapter {
   void ScrollUp(int top, int bottom, Cell fill);
   // Fills rows top..bottom with `fill`, across the mode's width.
   void Blank(int top, int bottom, Cell fill);
-  // Places the cursor; also the point where a frame the console asked for is taken.
-  // Runs a dozen times per drawing, hence inline.
+  // Places the cursor; also the point where a frame the console asked for is
+  // taken, unless frames are held.
   void SetCursorPosition(int row, int column) {
     cursorRow_.store(static_cast<std::uint8_t>(std::clamp(row, 0, kRows - 1)), std::memory_order_relaxed);
     cursorColumn_.store(static_cast<std::uint8_t>(std::clamp(column, 0, kMaxColumns - 1)), std::memory_order_relaxed);
     // Single writer: a plain increment, no read-modify-write needed.
     activity_.store(activity_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    if (frameWanted_.load(std::memory_order_relaxed)) [[unlikely]] Publish();
+    if (FrameWanted() && !held_) [[unlikely]] Publish();
   }
+  // Whether the console has asked for a frame that has not been taken yet.
+  bool FrameWanted() const { return frameWanted_.load(std::memory_order_relaxed); }
+
+  // Holds frames back while it lives: the cursor moves of a write the
+  // program makes in several parts take none.
+  class HoldFrames {
+   public:
+    explicit HoldFrames(VideoAdapter& video) : video_(video), wasHeld_(video.held_) { video.held_ = true; }
+    ~HoldFrames() { video_.held_ = wasHeld_; }
+    HoldFrames(const HoldFrames&) = delete;
+    HoldFrames& operator=(const HoldFrames&) = delete;
+
+   private:
+    VideoAdapter& video_;
+    bool wasHeld_;
+  };
   void SetCursorVisible(bool visible, CursorShape shape);
   void SetBorder(std::uint8_t value) { border_.store(value, std::memory_order_relaxed); }
   std::uint8_t Border() const { return border_.load(std::memory_order_relaxed); }
@@ -155,6 +137,7 @@ class VideoAdapter {
   std::atomic<std::uint16_t> cursorShape_{0x0607};
 
   std::atomic<bool> frameWanted_{false};
+  bool held_ = false;  // the program thread's alone
   std::atomic<std::uint32_t> activity_{0};
   std::mutex snapshotLock_;  // guards the two fields below, taken about 60 times a second
   Frame snapshot_;

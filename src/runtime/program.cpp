@@ -6,7 +6,7 @@ void Program::StartProgram() {
   platform::VideoAdapter& video = machine_.video;
   startupMode_ = StartupModeFor(video.Mode());
   video.SetMode(startupMode_);  // also when already in force: the switch clears the screen
-  screen_.AdoptWidth(platform::kDisplayModes[startupMode_].columns);
+  screen_.AdoptWidth(platform::ModeOf(startupMode_).columns);
   video.SetCursorVisible(false, video.Shape());
   savedBreakHook_ = machine_.keyboard.SetBreakHook(&trap_);
   screen_.ClearForStart();
@@ -15,13 +15,14 @@ void Program::StartProgram() {
 
 void Program::EndProgram() {
   platform::VideoAdapter& video = machine_.video;
+  screen_.Flush();  // the screen as the run left it, writes put off included
   printer_.LineEnd();
   if (video.Mode() != startupMode_) {
     video.SetMode(startupMode_);
-    screen_.AdoptWidth(platform::kDisplayModes[startupMode_].columns);
+    screen_.AdoptWidth(platform::ModeOf(startupMode_).columns);
     screen_.SetCursorPosition(1, 1);
   }
-  video.SetCursorVisible(true, platform::DefaultCursorShape(startupMode_));  // the normal shape
+  video.SetCursorVisible(true, platform::ModeOf(startupMode_).cursor);  // the normal shape
   machine_.keyboard.SetKeyDownHook(savedKeyDownHook_);
   machine_.keyboard.SetBreakHook(savedBreakHook_);
   machine_.process.Exit(0);

@@ -13,11 +13,7 @@
 namespace talmorven::runtime {
 
 // The text mode a run uses for each display mode it may find at launch.
-constexpr std::uint8_t StartupModeFor(std::uint8_t launchMode) {
-  constexpr std::uint8_t kStartupModes[platform::kModeCount] = {0, 1, 2, 3, 0, 0, 2, 7};
-  // A mode outside the table is taken as the usual colour text mode.
-  return launchMode < platform::kModeCount ? kStartupModes[launchMode] : 3;
-}
+constexpr std::uint8_t StartupModeFor(std::uint8_t launchMode) { return platform::ModeOf(launchMode).startupMode; }
 
 class Program final : public sim::ProgramLifecycle {
  public:

@@ -1,21 +1,24 @@
 // The simulator's fixed 40-column screen: the title, the player's
 // combination, the count with the latest drawing, the four tallies, the last
-// winning drawing, the exit bar and the end message.
+// winning drawing, the exit bar and the end message. Each operation is a
+// table of steps (screen/steps.h); the tables are in the .cpp file.
 //
-// Every step polls the exit key before it runs, and each operation polls once
-// more before it returns, so F1 never cuts a text or number short.
+// The two operations that run after every drawing put their writes off
+// (screen/step_runner.h): they are carried out when the console asks for a
+// frame, before any other operation, when the run ends and on a flush.
 #pragma once
 
 #include "screen/printer.h"
+#include "screen/step_runner.h"
 #include "screen/text_screen.h"
 #include "sim/interfaces.h"
 
 namespace talmorven::screen {
 
-class SimulationScreen final : public sim::SimulationView {
+class SimulationScreen final : public sim::SimulationView, public PendingWrites {
  public:
   SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
-      : screen_(screen), printer_(printer), trap_(trap) {}
+      : screen_(screen), runner_(screen, printer, trap) {}
 
   // 40 columns, yellow on brown with a light cyan border, key line off.
   void PrepareScreen() override;
@@ -35,13 +38,17 @@ class SimulationScreen final : public sim::SimulationView {
   // Draws the black-on-cyan exit bar on row 24 and leaves black on brown in force.
   void ShowExitBar();
 
- private:
-  void Poll() { trap_.PollExitKey(); }
-  void EmptyLine();
+  // Carries out the writes put off so far, in order, with frames held.
+  void CarryOut() override { runner_.CarryOut(); }
+  // Carries them out and hands the cursor to the display.
+  void Flush() {
+    CarryOut();
+    screen_.SyncCursor();
+  }
 
+ private:
   TextScreen& screen_;
-  Printer& printer_;
-  sim::ExitKeyTrap& trap_;
+  StepRunner runner_;
 };
 
 }  // namespace talmorven::screen

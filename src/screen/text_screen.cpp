@@ -9,25 +9,12 @@ namespace {
 constexpr std::uint16_t kMaxForeground = 31;  // 16 to 31: the colour 16 lower, blinking
 constexpr std::uint16_t kMaxBackground = 15;  // 8 to 15 show as the colour 8 lower
 constexpr std::uint16_t kMaxBorder = 15;
-constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr std::uint8_t kKeyLineOffCharacter = 0;
-
-// The cell attribute of a foreground and a background number.
-constexpr std::uint8_t AttributeFor(std::uint16_t foreground, std::uint16_t background) {
-  const int blink = foreground > 15 ? kBlinkBit : 0;
-  return static_cast<std::uint8_t>(blink | (background % 8) << 4 | foreground % 16);
-}
 
 // What the display's border setting receives: 16 more for a bright background.
 constexpr std::uint8_t BorderValueFor(std::uint16_t border, std::uint16_t background) {
   return static_cast<std::uint8_t>(border + (background > 7 ? 16 : 0));
 }
-
-// The text mode of each display mode's kind, for 40 and for 80 columns. The
-// graphics modes count as text without colour, as the program start maps them;
-// the monochrome display has 80 columns only.
-constexpr std::array<std::array<std::uint8_t, 2>, platform::kModeCount> kTextModes{{
-    {0, 2}, {1, 3}, {0, 2}, {1, 3}, {0, 2}, {0, 2}, {0, 2}, {7, 7}}};
 
 }  // namespace
 
@@ -36,19 +23,21 @@ TextScreen::TextScreen(platform::VideoAdapter& video, platform::Process& process
 
 void TextScreen::SetWidth(std::uint16_t columns) {
   if (columns == width_) return;
-  if (columns != 40 && columns != 80) IllegalFunctionCall();
-  const std::uint8_t mode = video_.Mode();
-  if (mode == platform::kMonochromeMode) return;
-  video_.SetMode(kTextModes[mode][columns == 80 ? 1 : 0]);
+  if (columns != platform::kNarrowColumns && columns != platform::kWideColumns) IllegalFunctionCall();
+  const platform::DisplayMode& mode = platform::ModeOf(video_.Mode());
+  if (mode.narrow == mode.wide) return;  // a display of one width: the monochrome one
+  video_.SetMode(columns == platform::kWideColumns ? mode.wide : mode.narrow);
   width_ = columns;
   BlankRow(kRows, kKeyLineOffCharacter);
   SetCursorPosition(1, 1);
 }
 
-void TextScreen::SetColours(std::uint16_t foreground) { ApplyColours(foreground, background_, border_); }
+void TextScreen::SetColours(std::uint16_t foreground) {
+  ApplyColours(foreground, colours_.background, colours_.border);
+}
 
 void TextScreen::SetColours(std::uint16_t foreground, std::uint16_t background) {
-  ApplyColours(foreground, background, border_);
+  ApplyColours(foreground, background, colours_.border);
 }
 
 void TextScreen::SetColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border) {
@@ -57,10 +46,8 @@ void TextScreen::SetColours(std::uint16_t foreground, std::uint16_t background, 
 
 void TextScreen::ApplyColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border) {
   if (foreground > kMaxForeground || background > kMaxBackground || border > kMaxBorder) IllegalFunctionCall();
-  foreground_ = static_cast<std::uint8_t>(foreground);
-  background_ = static_cast<std::uint8_t>(background);
-  border_ = static_cast<std::uint8_t>(border);
-  attribute_ = AttributeFor(foreground, background);
+  TrackColours(static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background),
+               static_cast<std::uint8_t>(border));
   video_.SetBorder(BorderValueFor(border, background));
 }
 
@@ -71,7 +58,7 @@ void TextScreen::HideKeyLine() {
 }
 
 void TextScreen::ClearScreen() {
-  video_.Blank(0, kTextWindowRows - 1, {' ', attribute_});
+  video_.Blank(0, kTextWindowRows - 1, {' ', colours_.attribute});
   BlankRow(kRows, kKeyLineOffCharacter);
   SetCursorPosition(1, 1);
 }
@@ -82,19 +69,16 @@ void TextScreen::MoveCursor(std::uint16_t row, std::uint16_t column) {
   SetCursorPosition(row, column);
 }
 
-void TextScreen::ScrollTextWindow() { video_.ScrollUp(0, kTextWindowRows - 1, {' ', attribute_}); }
+void TextScreen::ScrollTextWindow() { video_.ScrollUp(0, kTextWindowRows - 1, {' ', colours_.attribute}); }
 
 void TextScreen::ClearForStart() {
-  foreground_ = 7;
-  background_ = 0;
-  border_ = 0;
-  attribute_ = platform::kDefaultAttribute;
+  colours_ = ColourState{};
   keyLineShown_ = false;
-  video_.Blank(0, kRows - 1, {' ', attribute_});
+  video_.Blank(0, kRows - 1, {' ', colours_.attribute});
   SetCursorPosition(1, 1);
 }
 
-void TextScreen::BlankRow(int row, std::uint8_t character) { video_.Blank(row - 1, row - 1, {character, attribute_}); }
+void TextScreen::BlankRow(int row, std::uint8_t character) { video_.Blank(row - 1, row - 1, {character, colours_.attribute}); }
 
 // Shows the error on a line of its own, in the colours in force, and ends the run.
 void TextScreen::IllegalFunctionCall() {

@@ -20,6 +20,25 @@ inline constexpr int kTextWindowRows = 24;  // rows 1 to 24 scroll; row 25 never
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
 inline constexpr int kIllegalFunctionCallCode = 5;
 
+// Screen writes a layer above has put off; the text screen has them carried
+// out before anyone looks (the program's end, a flush).
+class PendingWrites {
+ public:
+  virtual void CarryOut() = 0;
+
+ protected:
+  ~PendingWrites() = default;
+};
+
+// The colour numbers in force and the attribute they make.
+struct ColourState {
+  std::uint8_t foreground = 7;
+  std::uint8_t background = 0;
+  std::uint8_t border = 0;
+  std::uint8_t attribute = platform::kDefaultAttribute;
+  friend bool operator==(const ColourState&, const ColourState&) = default;
+};
+
 class TextScreen {
  public:
   // Takes the width from the display; colours 7 on 0, border 0, cursor 1,1. Writes nothing.
@@ -31,6 +50,14 @@ class TextScreen {
   void SetColours(std::uint16_t foreground);
   void SetColours(std::uint16_t foreground, std::uint16_t background);
   void SetColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border);
+  // Records new colour numbers without sending the border to the display,
+  // for writes that are put off; the range checks are the caller's.
+  void TrackColours(std::uint8_t foreground, std::uint8_t background, std::uint8_t border) {
+    colours_ = ColoursFor(foreground, background, border);
+  }
+  ColourState Colours() const { return colours_; }
+  // Puts back colour numbers recorded earlier; nothing reaches the display.
+  void RestoreColours(ColourState colours) { colours_ = colours; }
   // Switches the function-key line off; it is never on in this program.
   void HideKeyLine();
   // Blanks all 25 rows in the text attribute and puts the cursor at 1,1.
@@ -40,11 +67,11 @@ class TextScreen {
 
   // Stores a character with the text attribute; the cursor stays.
   void WriteCell(int row, int column, char character) {
-    video_.WriteCell(row - 1, column - 1, {static_cast<std::uint8_t>(character), attribute_});
+    video_.WriteCell(row - 1, column - 1, {static_cast<std::uint8_t>(character), colours_.attribute});
   }
   // Stores a run of characters from a cell on, all on that row; the cursor stays.
   void WriteCells(int row, int column, std::string_view text) {
-    video_.WriteRow(row - 1, column - 1, text, attribute_);
+    video_.WriteRow(row - 1, column - 1, text, colours_.attribute);
   }
   // Moves rows 2 to 24 up by one and blanks row 24 in the text attribute.
   void ScrollTextWindow();
@@ -72,6 +99,15 @@ class TextScreen {
     }
   }
 
+  // Has put-off writes carried out, then hands the cursor to the display.
+  void Flush() {
+    if (pending_ != nullptr) pending_->CarryOut();
+    SyncCursor();
+  }
+  // Who puts writes off, if anyone.
+  void SetPendingWrites(PendingWrites* pending) { pending_ = pending; }
+  platform::VideoAdapter& Display() { return video_; }
+
   // Records the width of a display mode the caller has just switched to.
   void AdoptWidth(int columns) { width_ = columns; }
   // The start of a run: colours 7 on 0, border 0, every cell blank in 7, cursor at 1,1.
@@ -80,10 +116,17 @@ class TextScreen {
   int CursorRow() const { return row_; }
   int CursorColumn() const { return column_; }
   int Width() const { return width_; }
-  std::uint8_t Attribute() const { return attribute_; }
-  std::uint8_t Foreground() const { return foreground_; }
-  std::uint8_t Background() const { return background_; }
-  std::uint8_t Border() const { return border_; }
+  std::uint8_t Attribute() const { return colours_.attribute; }
+  std::uint8_t Foreground() const { return colours_.foreground; }
+  std::uint8_t Background() const { return colours_.background; }
+  std::uint8_t Border() const { return colours_.border; }
+
+  // The colour state of three colour numbers: the attribute of the foreground
+  // (16 to 31 blinking) and the background (8 to 15 show 8 lower).
+  static constexpr ColourState ColoursFor(std::uint8_t foreground, std::uint8_t background, std::uint8_t border) {
+    const int blink = foreground > 15 ? 0x80 : 0;
+    return {foreground, background, border, static_cast<std::uint8_t>(blink | (background % 8) << 4 | foreground % 16)};
+  }
   bool KeyLineShown() const { return keyLineShown_; }
 
  private:
@@ -94,10 +137,8 @@ class TextScreen {
   platform::VideoAdapter& video_;
   platform::Process& process_;
   int width_;
-  std::uint8_t foreground_ = 7;
-  std::uint8_t background_ = 0;
-  std::uint8_t border_ = 0;
-  std::uint8_t attribute_ = platform::kDefaultAttribute;
+  ColourState colours_;
+  PendingWrites* pending_ = nullptr;
   int row_ = 1;
   int column_ = 1;
   bool keyLineShown_ = false;

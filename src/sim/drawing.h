@@ -3,6 +3,8 @@
 // Each routine polls the exit key at the top of every loop iteration, before
 // every draw and before each step outside a loop; a poll may end the run.
 // Loop indices are local: no routine relies on an index another one left.
+// The trap is a template parameter so that a benchmark can run the same code
+// with polls that do nothing; the driver passes its ExitKeyTrap.
 #pragma once
 
 #include <utility>
@@ -27,8 +29,8 @@ inline Single NumberFor(Single r) {
 }
 
 // Fills DrawnList 1..6 with six different numbers, in the order drawn, and counts the drawing.
-template <class Generator>
-void DrawCombination(ProgramState& s, Generator& generator, ExitKeyTrap& trap) {
+template <class Generator, class Trap>
+void DrawCombination(ProgramState& s, Generator& generator, Trap& trap) {
   auto& list = s.DrawnList;
   for (int outer = 1; outer <= kEntries; ++outer) {
     trap.PollExitKey();
@@ -49,7 +51,8 @@ void DrawCombination(ProgramState& s, Generator& generator, ExitKeyTrap& trap) {
 
 // Puts DrawnList 1..6 in ascending order: each pass carries the smallest
 // number left down to the first unplaced entry; always 15 comparisons.
-inline void SortCombination(ProgramState& s, ExitKeyTrap& trap) {
+template <class Trap>
+void SortCombination(ProgramState& s, Trap& trap) {
   auto& list = s.DrawnList;
   for (int outer = 2; outer <= kEntries; ++outer) {
     trap.PollExitKey();
@@ -62,7 +65,8 @@ inline void SortCombination(ProgramState& s, ExitKeyTrap& trap) {
 
 // Sets HitCount from the 36 comparisons with SelectedList, raises the
 // matching tally and marks three or more hits as a win.
-inline void CountHits(ProgramState& s, ExitKeyTrap& trap) {
+template <class Trap>
+void CountHits(ProgramState& s, Trap& trap) {
   trap.PollExitKey();
   s.HitCount = 0;
   for (int outer = 1; outer <= kEntries; ++outer) {

@@ -56,8 +56,11 @@ class ExitKeyTrap {
  public:
   // Runs the bound handler (which does not return) if an F1 press is ready.
   void PollExitKey() {
-    if (ready_.load(std::memory_order_acquire)) [[unlikely]] ActOnPress();
+    if (PressReady()) [[unlikely]] ActOnPress();
   }
+  // Whether the next poll acts on a press: the poll's one load, for a caller
+  // that has something to note before the poll ends the run.
+  bool PressReady() const { return ready_.load(std::memory_order_acquire); }
   // Enables trapping of F1 and binds it to `handler`.
   virtual void ArmExitKey(ExitHandler& handler) = 0;
   // Returns the oldest pending keystroke, or an empty text, without waiting.

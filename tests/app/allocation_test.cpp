@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/headless.h"
 #include "support/in_memory_run.h"
 
 namespace {
@@ -54,6 +55,21 @@ TEST(Allocation, NoneInTheFinalWaitOrTheEnd) {
   ASSERT_TRUE(exit.has_value());
   ASSERT_GE(atEndMessage, 0);
   EXPECT_EQ(atExit - atEndMessage, 0);
+}
+
+TEST(Allocation, NoneWhileTheDrawingsOfARunWithoutATerminalAreCounted) {
+  // Notes the allocations so far at every progress report.
+  class Recorder final : public app::ProgressReport {
+   public:
+    void Report(std::uint64_t) override { seen[reports++] = allocations.load(); }
+    std::array<long, 8> seen{};
+    std::size_t reports = 0;
+  };
+  Recorder recorder;
+  platform::Machine machine;
+  ASSERT_FALSE(app::RunToDrawing(machine, 5 * app::DrawingCounter::kReportEvery, &recorder).has_value());
+  ASSERT_EQ(recorder.reports, 5u);
+  for (std::size_t i = 1; i < recorder.reports; ++i) EXPECT_EQ(recorder.seen[i] - recorder.seen[0], 0) << i;
 }
 
 }  // namespace

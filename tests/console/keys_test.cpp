@@ -6,10 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace talmorven::console {
+
+// Failures show events by name and number rather than as bytes.
+void PrintTo(const KeyEvent& e, std::ostream* out) {
+  if (e.kind == KeyEvent::Kind::kBreak) {
+    *out << "break";
+  } else {
+    *out << "key " << static_cast<int>(e.keyNumber) << " char " << static_cast<int>(e.character);
+  }
+}
+
 namespace {
 
 constexpr Input Char(int code) { return {code, false}; }
@@ -20,9 +31,13 @@ constexpr KeyEvent Down(std::uint8_t keyNumber, std::uint8_t character = 0) {
 constexpr KeyEvent kBreak{KeyEvent::Kind::kBreak, 0, 0};
 constexpr std::array<bool, 5> kXtermF1{true, true, true, true, true};
 
-std::vector<KeyEvent> Decode(const KeyDecoder& decoder, std::vector<Input> inputs) {
+using Clock = KeyDecoder::Clock;
+using std::chrono::milliseconds;
+const Clock::time_point kStart{std::chrono::hours(1)};
+
+std::vector<KeyEvent> Decode(KeyDecoder& decoder, std::vector<Input> inputs, Clock::time_point at = kStart) {
   std::vector<KeyEvent> events;
-  decoder.Decode(inputs, [&](const KeyEvent& e) { events.push_back(e); });
+  decoder.Decode(inputs, at, [&](const KeyEvent& e) { events.push_back(e); });
   return events;
 }
 
@@ -88,7 +103,6 @@ TEST(KeyDecoder, ModifiedF1CodesOnlyWhereTheTerminalMeansF1ByThem) {
 }
 
 TEST(KeyDecoder, EscapeAtOnceFollowedByF1IsOneF1) {
-  const KeyDecoder decoder(kXtermF1);
   struct Case {
     const char* name;
     std::vector<Input> inputs;
@@ -105,7 +119,52 @@ TEST(KeyDecoder, EscapeAtOnceFollowedByF1IsOneF1) {
       {"unknown input between keys", {Char('a'), Code(KEY_MOUSE), Char(3), Char('b')},
        {Down(30, 'a'), kBreak, Down(48, 'b')}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Decode(decoder, c.inputs), c.expected) << c.name;
+  for (const Case& c : cases) {
+    KeyDecoder decoder(kXtermF1);
+    EXPECT_EQ(Decode(decoder, c.inputs), c.expected) << c.name;
+  }
+}
+
+TEST(KeyDecoder, EscapeThenOneWithinASecondIsEscapeAndF1) {
+  constexpr KeyEvent kEscape = Down(1, 27);
+  constexpr KeyEvent kF1 = Down(59);
+  constexpr KeyEvent kOne = Down(2, '1');
+  // Batches of inputs, each read some time after the first.
+  struct Batch {
+    milliseconds at;
+    std::vector<Input> inputs;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Batch> batches;
+    std::vector<KeyEvent> expected;
+  };
+  const milliseconds window = KeyDecoder::kEscapeOneWindow;
+  const Case cases[] = {
+      {"in one batch (Alt+1)", {{milliseconds(0), {Char(27), Char('1')}}}, {kEscape, kF1}},
+      {"in two batches", {{milliseconds(0), {Char(27)}}, {milliseconds(300), {Char('1')}}}, {kEscape, kF1}},
+      {"a second apart", {{milliseconds(0), {Char(27)}}, {window, {Char('1')}}}, {kEscape, kF1}},
+      {"more than a second apart", {{milliseconds(0), {Char(27)}}, {window + milliseconds(1), {Char('1')}}},
+       {kEscape, kOne}},
+      {"Escape alone", {{milliseconds(0), {Char(27)}}}, {kEscape}},
+      {"1 alone", {{milliseconds(0), {Char('1')}}}, {kOne}},
+      {"1 then Escape", {{milliseconds(0), {Char('1'), Char(27)}}}, {kOne, kEscape}},
+      {"a key between", {{milliseconds(0), {Char(27), Char('a'), Char('1')}}}, {kEscape, Down(30, 'a'), kOne}},
+      {"an unknown input between", {{milliseconds(0), {Char(27)}}, {milliseconds(10), {Code(KEY_MOUSE), Char('1')}}},
+       {kEscape, kOne}},
+      {"the 1 is taken once", {{milliseconds(0), {Char(27), Char('1'), Char('1')}}}, {kEscape, kF1, kOne}},
+      {"Escape, Escape, 1", {{milliseconds(0), {Char(27), Char(27), Char('1')}}}, {kEscape, kEscape, kF1}},
+      {"Shift+1 is another key", {{milliseconds(0), {Char(27), Char('!')}}}, {kEscape, Down(2, '!')}},
+      {"Escape before F1 starts no pair", {{milliseconds(0), {Char(27), Code(KEY_F(1)), Char('1')}}}, {kF1, kOne}},
+  };
+  for (const Case& c : cases) {
+    KeyDecoder decoder(kXtermF1);
+    std::vector<KeyEvent> events;
+    for (const Batch& batch : c.batches) {
+      for (const KeyEvent& e : Decode(decoder, batch.inputs, kStart + batch.at)) events.push_back(e);
+    }
+    EXPECT_EQ(events, c.expected) << c.name;
+  }
 }
 
 // Every F1 form a terminal may send without its terminfo entry naming it,

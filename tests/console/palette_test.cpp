@@ -30,8 +30,27 @@ TEST(Palette, ChosenFromWhatTheTerminalReports) {
            Case{false, 256, 65536, Palette::kNone},
            Case{true, -1, -1, Palette::kNone},
        }) {
-    EXPECT_EQ(ChoosePalette(c.hasColours, c.colours, c.pairs), c.expected) << c.colours << " " << c.pairs;
+    EXPECT_EQ(ChoosePalette(c.hasColours, c.colours, c.pairs, nullptr), c.expected) << c.colours << " " << c.pairs;
   }
+}
+
+TEST(Palette, NoColourSetAndNotEmptyAsksForNone) {
+  struct Case {
+    const char* noColour;
+    Palette expected;
+  };
+  for (const Case& c : {
+           Case{nullptr, Palette::k256},
+           Case{"", Palette::k256},  // set but empty counts as unset
+           Case{"1", Palette::kNone},
+           Case{"0", Palette::kNone},  // any value at all
+           Case{"yes", Palette::kNone},
+       }) {
+    EXPECT_EQ(ChoosePalette(true, 256, 65536, c.noColour), c.expected) << (c.noColour ? c.noColour : "unset");
+    EXPECT_EQ(ColourWanted(c.noColour), c.expected != Palette::kNone) << (c.noColour ? c.noColour : "unset");
+  }
+  EXPECT_EQ(ChoosePalette(true, 8, 64, "1"), Palette::kNone);
+  EXPECT_EQ(ChoosePalette(false, 256, 65536, ""), Palette::kNone);
 }
 
 TEST(Palette, TerminalColoursKeepBrownBrownAndTheirOrder) {

@@ -109,13 +109,16 @@ def _apply_sgr(state, params):
 class Pane:
     """One run of talmorven in a fresh tmux server, behind a stand-in shell."""
 
-    def __init__(self, width=80, height=25, term="tmux-256color", ignore_hangup=False, terminfo=None):
+    def __init__(self, width=80, height=25, term="tmux-256color", ignore_hangup=False, terminfo=None,
+                 no_color=None):
         if not BINARY:
             raise RuntimeError("TALMORVEN_BINARY is not set")
         self.width, self.height = width, height
         self.dir = tempfile.mkdtemp(prefix="talmorven-e2e-")
         self.socket = f"talmorven-e2e-{os.getpid()}-{next(_counter)}"
         env = [f"TERM={term}"] + ([f"TERMINFO={terminfo}"] if terminfo else [])
+        # NO_COLOR only where a test asks for it, whatever the caller's environment.
+        env = (["-u", "NO_COLOR"] if no_color is None else [f"NO_COLOR={no_color}"]) + env
         command = ["env"] + env + [sys.executable, os.path.join(HERE, "pane_shell.py"), self.dir, BINARY,
                                    "1" if ignore_hangup else "0"]
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), " ".join(map(_quote, command)))

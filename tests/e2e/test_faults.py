@@ -11,6 +11,7 @@ the terminal closed) run the binary on a pseudo-terminal of the test's own."""
 import fcntl
 import os
 import random
+import re
 import signal
 import struct
 import subprocess
@@ -22,7 +23,7 @@ import time
 import unittest
 
 from harness import BINARY, PATIENCE, Pane, process_alive, process_state, terminal_problems, wait_for
-from screens import count_shown, screen_mismatches
+from screens import count_shown, place, screen_mismatches
 
 HANGUP_STATUS = 128 + signal.SIGHUP
 F1 = b"\x1bOP"
@@ -45,6 +46,26 @@ def paste(pane, data, chunk=512, gap=0.004):
         if gap:
             time.sleep(gap)
     os.unlink(path)
+
+
+COUNT_LIMIT = 16_777_216
+
+
+def progress_shown(pane):
+    """The count and the sum of the tallies on the screen, or None."""
+    cells = pane.cells()
+    count = count_shown(cells, 25, 80)
+    top, left, _, _ = place(25, 80)
+    row = "".join(c.char for c in cells[top + 16][left:left + 40])
+    tallies = [int(t.replace(",", "")) for t in re.findall(r"%?([\d,]+)", row)]
+    return None if count is None or len(tallies) != 4 else (count, sum(tallies))
+
+
+def going_on(before, now):
+    """Whether the run went on: the count climbed, or, stopped at its limit, the tallies did."""
+    if before is None or now is None:
+        return False
+    return now[0] > before[0] or (now[0] == COUNT_LIMIT and now[1] > before[1])
 
 
 def settled_mismatches(pane):
@@ -265,10 +286,10 @@ class Faults(unittest.TestCase):
             self.assertIsNone(pane.result(timeout=0.5), "the run ended")
             self.assertTrue(process_alive(pid))
             self.assertNotEqual(process_state(pid), "T", "the run is stopped")
-            first = wait_for(lambda: count_shown(pane.cells(), 25, 80))
+            first = wait_for(lambda: progress_shown(pane))
             self.assertIsNotNone(first, "no count on the screen")
-            self.assertTrue(wait_for(lambda: (count_shown(pane.cells(), 25, 80) or 0) > first),
-                            f"the count stays at {first}")
+            self.assertTrue(wait_for(lambda: going_on(first, progress_shown(pane))),
+                            f"the count and the tallies stay at {first}")
             self.assertEqual(settled_mismatches(pane)[:5], [])
             pane.send("F1")
             result = pane.result(timeout=PATIENCE)

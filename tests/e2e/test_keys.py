@@ -1,5 +1,6 @@
-"""Keys in a real terminal: every form of F1 ends the run at once and gives
-the terminal back; other keys, Ctrl+C among them, do not end it."""
+"""Keys in a real terminal: every form of F1, and Escape then 1, ends the run
+at once and gives the terminal back; other keys, Ctrl+C among them, do not
+end it."""
 
 import os
 import signal
@@ -52,6 +53,57 @@ class ExitKey(unittest.TestCase):
                 self.assertEqual(terminal_problems(pane, result, alternate_screen=term != "vt100"), [])
                 slowest = max(slowest, result["ended_at"] - sent_at)
         print(f"\nslowest end after an F1: {slowest * 1000:.0f} ms", file=sys.stderr)
+
+
+# Escape then 1 within a second, for terminals that keep F1: (name, steps),
+# each step a key as `press` takes it, or a pause in seconds.
+ESCAPE_ONE = [
+    ("Escape then 1 in one batch", [(None, "1b 31")]),
+    ("Alt+1 by tmux's key name", [("M-1", None)]),
+    ("Escape, then 1 300 ms later", [("Escape", None), 0.3, (None, "31")]),
+]
+
+# Near misses that must leave the run going.
+ESCAPE_ONE_MISSES = [
+    ("Escape alone", [("Escape", None)]),
+    ("Escape, then 1 after more than a second", [("Escape", None), 1.5, (None, "31")]),
+    ("Escape, another key, then 1", [(None, "1b 61 31")]),
+    ("1 alone", [(None, "31")]),
+]
+
+
+def play(pane, steps):
+    for step in steps:
+        if isinstance(step, float):
+            time.sleep(step)
+        else:
+            press(pane, *step)
+
+
+class EscapeThenOne(unittest.TestCase):
+    def test_escape_then_1_ends_the_run_as_f1_does(self):
+        for name, steps in ESCAPE_ONE:
+            with self.subTest(name), Pane() as pane:
+                pane.start()
+                play(pane, steps)
+                result = pane.result()
+                self.assertIsNotNone(result, f"still running {PATIENCE} s after {name}")
+                self.assertEqual(result["status"], 0)
+                self.assertEqual(terminal_problems(pane, result), [])
+
+    def test_escape_or_1_on_its_own_does_not_end_the_run(self):
+        with Pane() as pane:
+            pid = pane.start()
+            for name, steps in ESCAPE_ONE_MISSES:
+                with self.subTest(name):
+                    play(pane, steps)
+                    self.assertIsNone(pane.result(timeout=0.3), f"{name} ended the run")
+                    self.assertTrue(process_alive(pid))
+                    time.sleep(1.1)  # the next case starts with nothing pending
+            pane.send("F1")
+            result = pane.result()
+            self.assertIsNotNone(result)
+            self.assertEqual(result["status"], 0)
 
 
 # Keys that must leave the run going: (name, tmux key name or None, bytes).

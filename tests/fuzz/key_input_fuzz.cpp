@@ -10,9 +10,11 @@
 //   0x00-0xEF            a character of that code
 //   0xF0-0xF7 hi lo      a key code, 256 + (hi * 256 + lo) % 4096
 //   0xF8-0xFB b1 b2 b3   a wide character, (b1 b2 b3) % 0x110000
-//   0xFC-0xFF            the end of a read batch; bit 0: the program polls
-//                        the trap, bit 1: the program reads every waiting key
+//   0xFC-0xFF gap        the end of a read batch; bit 0: the program polls
+//                        the trap, bit 1: the program reads every waiting key;
+//                        the next batch is read gap * 8 ms later
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +32,7 @@ namespace {
 using namespace talmorven;
 
 constexpr std::size_t kReadBatch = 64;  // as many as the console reads at once
+constexpr std::chrono::milliseconds kGapUnit{8};
 
 // Ends the fuzz run on a broken promise; libFuzzer reports the input.
 void Check(bool holds) {
@@ -67,9 +70,10 @@ struct Machine {
     trap.ArmExitKey(handler);
   }
 
-  // What the console does with one read batch: decode it and press the keys.
-  void Deliver(const console::KeyDecoder& decoder, std::span<const console::Input> batch) {
-    decoder.Decode(batch, [this](const console::KeyEvent& event) {
+  // What the console does with one batch read at `now`: decode it and press the keys.
+  void Deliver(console::KeyDecoder& decoder, std::span<const console::Input> batch,
+               console::KeyDecoder::Clock::time_point now) {
+    decoder.Decode(batch, now, [this](const console::KeyEvent& event) {
       if (event.kind == console::KeyEvent::Kind::kBreak) {
         keyboard.BreakRequest();
       } else {
@@ -102,13 +106,14 @@ struct Machine {
   int ends = 0;
 };
 
-// The next input of the format, or the end of a batch (nothing).
-std::optional<console::Input> NextInput(Bytes& bytes, std::uint8_t& batchEnd) {
+// The next input of the format, or the end of a batch (nothing) and the gap after it.
+std::optional<console::Input> NextInput(Bytes& bytes, std::uint8_t& batchEnd, std::uint8_t& gap) {
   const std::uint8_t tag = bytes.Next();
   if (tag < 0xF0) return console::Input{tag, false};
   if (tag < 0xF8) return console::Input{static_cast<int>(256 + bytes.Number(2) % 4096), true};
   if (tag < 0xFC) return console::Input{static_cast<int>(bytes.Number(3) % 0x110000), false};
   batchEnd = tag;
+  gap = bytes.Next();
   return std::nullopt;
 }
 
@@ -119,18 +124,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t modified = bytes.Next();
   std::array<bool, 5> modifiedF1{};
   for (std::size_t m = 0; m < modifiedF1.size(); ++m) modifiedF1[m] = (modified >> m & 1) != 0;
-  const console::KeyDecoder decoder(modifiedF1);
+  console::KeyDecoder decoder(modifiedF1);
+  auto now = console::KeyDecoder::Clock::time_point() + std::chrono::hours(1);
   Machine machine;
   std::vector<console::Input> batch;
   batch.reserve(kReadBatch);
   while (!bytes.Empty()) {
     std::uint8_t batchEnd = 0;
-    if (const auto input = NextInput(bytes, batchEnd)) batch.push_back(*input);
+    std::uint8_t gap = 0;
+    if (const auto input = NextInput(bytes, batchEnd, gap)) batch.push_back(*input);
     if (batch.size() < kReadBatch && batchEnd == 0 && !bytes.Empty()) continue;
     // In memory of its own size, so that reading past the batch is caught.
     const std::vector<console::Input> exact(batch);
-    machine.Deliver(decoder, exact);
+    machine.Deliver(decoder, exact, now);
     batch.clear();
+    now += gap * kGapUnit;
     if ((batchEnd & 1) != 0) machine.Poll();
     if ((batchEnd & 2) != 0) machine.ReadAll();
   }

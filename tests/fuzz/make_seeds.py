@@ -31,7 +31,12 @@ def text(s):
     return b"".join(char(ord(c)) for c in s)
 
 
-BATCH, POLL, READ, POLL_AND_READ = b"\xfc", b"\xfd", b"\xfe", b"\xff"
+BATCH, POLL, READ, POLL_AND_READ = b"\xfc\x00", b"\xfd\x00", b"\xfe\x00", b"\xff\x00"
+
+
+def later(ms, end=b"\xfc"):
+    """The end of a batch, the next one read `ms` milliseconds later (in steps of 8)."""
+    return end + bytes([min(ms // 8, 255)])
 
 SEEDS = {
     "f1": [XTERM, f(1), POLL_AND_READ],
@@ -41,7 +46,11 @@ SEEDS = {
     "escape_then_f1": [XTERM, char(27), f(1), POLL],
     "escape_then_f1_apart": [XTERM, char(27), BATCH, f(1), POLL],
     "escape_then_1": [XTERM, char(27), char(ord("1")), POLL_AND_READ],
-    "escape_then_1_apart": [XTERM, char(27), BATCH, char(ord("1")), POLL_AND_READ],
+    "escape_then_1_apart": [XTERM, char(27), later(300), char(ord("1")), POLL_AND_READ],
+    "escape_then_1_a_second_apart": [XTERM, char(27), later(1000), char(ord("1")), POLL_AND_READ],
+    "escape_then_1_too_late": [XTERM, char(27), later(1008), char(ord("1")), POLL_AND_READ],
+    "escape_then_1_twice": [XTERM, char(27), char(ord("1")), char(ord("1")), later(16, b"\xfd"), char(27),
+                            char(ord("1")), POLL_AND_READ],
     "escape_alone": [XTERM, char(27), POLL_AND_READ],
     "escape_escape_f1": [XTERM, char(27), char(27), f(1), POLL_AND_READ],
     "ctrl_c": [XTERM, char(3), POLL_AND_READ, char(3), char(3), char(ord("a")), READ],
@@ -52,7 +61,7 @@ SEEDS = {
     "letters_and_controls": [XTERM, text("aZ09!@\\|~ `"), text("".join(chr(c) for c in range(1, 32))), READ],
     "broken_sequences": [XTERM, text("\x1b["), BATCH, text("\x1b[1;"), BATCH, text("\x1bO"), BATCH,
                          text("\x1b[999999~"), BATCH, text("\x1b[1;2"), POLL_AND_READ],
-    "truncated_f1": [XTERM, text("\x1bO"), BATCH, text("P"), POLL_AND_READ],
+    "truncated_f1": [XTERM, text("\x1bO"), later(40), text("P"), POLL_AND_READ],
     "invalid_characters": [XTERM, char(0xE9), char(0x80), char(0xFF), char(0xFFFD), char(0x10FFFF), char(0xD800),
                            char(0), char(127), POLL_AND_READ],
     "mouse_and_resize": [XTERM, key(KEY_MOUSE), key(KEY_RESIZE), key(257), key(511), READ],

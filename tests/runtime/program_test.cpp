@@ -65,7 +65,7 @@ TEST(Program, StartSwitchesTheModeEvenWhenInForceSoNothingLeftOverSurvives) {
     run.program.StartProgram();
     const Frame frame = run.Screen();
     EXPECT_EQ(frame.border, 0);
-    EXPECT_EQ(frame.cursorShape, platform::DefaultCursorShape(StartupModeFor(launch)));
+    EXPECT_EQ(frame.cursorShape, platform::ModeOf(StartupModeFor(launch)).cursor);
   }
 }
 

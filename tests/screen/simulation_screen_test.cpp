@@ -216,7 +216,11 @@ struct ReferenceRun {
   // Runs until the exit key ends the run; false if it ended some other way.
   bool RunUntilExitKey() { return simulator.Run().status == 0; }
   void PressF1() { machine.keyboard.KeyDown(platform::keys::kF1, 0); }
-  Frame Screen() const { return machine.video.Capture(); }
+  // The screen as a frame would show it now: writes put off are carried out first.
+  Frame Screen() {
+    simulator.Flush();
+    return machine.video.Capture();
+  }
 
   platform::Machine machine;
   Tap view;
@@ -351,6 +355,7 @@ TEST(SimulationScreen, ColoursInForceAndCursorAfterEachOperation) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     c.call(run.screen);
+    run.simulator.Flush();  // what a frame would show
     EXPECT_EQ(run.text.Foreground(), c.foreground);
     EXPECT_EQ(run.text.Background(), c.background);
     EXPECT_EQ(run.text.Border(), c.border);
@@ -513,6 +518,7 @@ TEST(SimulationScreen, ExitKeyAtAnyBoundaryLeavesOnlyWholeSteps) {
       } catch (const talmorven::testing::StopRun&) {
         stopped = true;
       }
+      screen.Flush();  // what a frame would show
       const Frame frame = machine.video.Capture();
       std::size_t done = 0;
       for (std::size_t i = 0; i < c.fields.size(); ++i) {

@@ -56,7 +56,11 @@ struct InMemoryRun {
     return std::nullopt;
   }
   void PressF1() { machine.keyboard.KeyDown(platform::keys::kF1, 0); }
-  platform::Frame Screen() const { return machine.video.Capture(); }
+  // The screen as a frame would show it now: writes put off are carried out first.
+  platform::Frame Screen() {
+    simulator.Flush();
+    return machine.video.Capture();
+  }
   const sim::ProgramState& State() const { return simulator.State(); }
 
   platform::Machine machine;

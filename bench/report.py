@@ -1,0 +1,98 @@
+"""Runs the Google Benchmark binary and the real program in a pseudo-terminal
+in one go, and prints one table with the ratios and the targets.
+
+    python3 bench/report.py [BUILD_DIR]    (default build/release; `make bench`)
+
+Debian's Google Benchmark library is a debug build, so absolute figures vary
+from machine to machine and run to run; the targets are ratios within this
+run, or limits on the real program.
+"""
+
+import json
+import os
+import subprocess
+import sys
+
+import live_bench
+
+REPETITIONS = 3  # each benchmark's best repetition counts, as (c) takes the best of three runs
+
+# The figures that have a target: how they compare, the limit, its unit.
+TARGETS = {
+    "b/a": (">=", 0.5, ""),
+    "c/a": (">=", 0.42, ""),
+    "console": ("<", 5.0, "%"),
+    "bytes": ("<", 64.0, "KiB/s"),
+    "rss": ("<", 8.0, "MiB"),
+    "first": ("<=", 100.0, "ms"),
+}
+MEETS = {">=": lambda v, l: v >= l, "<": lambda v, l: v < l, "<=": lambda v, l: v <= l}
+
+
+def google_benchmarks(binary):
+    """The best repetition of each benchmark, by name, and the library's build type."""
+    command = [binary, "--benchmark_format=json", f"--benchmark_repetitions={REPETITIONS}",
+               "--benchmark_enable_random_interleaving=true"]
+    output = json.loads(subprocess.run(command, capture_output=True, text=True, check=True).stdout)
+    best = {}
+    for run in output["benchmarks"]:
+        if run.get("error_occurred"):
+            raise SystemExit(f"{run['name']}: {run.get('error_message')}")
+        if run.get("run_type") != "iteration":
+            continue
+        name = run["run_name"].split("/")[0]
+        if name not in best or run.get("items_per_second", 0) > best[name].get("items_per_second", 0):
+            best[name] = run
+    return best, output["context"].get("library_build_type", "?")
+
+
+def verdict(key, value):
+    """The target as text, and whether `value` meets it."""
+    sign, limit, unit = TARGETS[key]
+    return f"{sign} {limit:g} {unit}".strip(), "met" if MEETS[sign](value, limit) else "NOT MET"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build", "release")
+    best, build_type = google_benchmarks(os.path.join(build, "bench", "talmorven_bench"))
+    try:
+        live = live_bench.measure(os.path.join(build, "talmorven"))
+    except live_bench.RunFailed as error:
+        raise SystemExit(f"the real program in a pseudo-terminal: {error}")
+
+    a = best["BareLoop"]["items_per_second"]
+    a_polled = best["PolledLoop"]["items_per_second"]
+    b = best["WholeProgram"]["items_per_second"]
+    c = live["drawings_per_second"]
+    frames = best["WholeProgram"]["frames_per_second"]
+    console = live["console_share"]
+    rows = [
+        ("(a)  bare loop: draw, count hits, sort winners", f"{a / 1e6:.2f} M/s", None),
+        ("(a') the same loop with every exit-key poll", f"{a_polled / 1e6:.2f} M/s", None),
+        (f"(b)  whole program, in memory, {frames:.0f} frames/s", f"{b / 1e6:.2f} M/s", None),
+        ("(c)  real binary in an 80 x 25 pty, best of 3", f"{c / 1e6:.2f} M/s", None),
+        ("b/a", f"{b / a:.3f}", verdict("b/a", b / a)),
+        ("c/a", f"{c / a:.3f}", verdict("c/a", c / a)),
+        ("b/a'", f"{b / a_polled:.3f}", None),
+        ("console thread, % of a core during (c)", "n/a" if console is None else f"{100 * console:.2f} %",
+         None if console is None else verdict("console", 100 * console)),
+        ("KiB a second to the terminal during (c)", f"{live['bytes_per_second'] / 1024:.1f} KiB/s",
+         verdict("bytes", live["bytes_per_second"] / 1024)),
+        ("peak resident memory of the binary", f"{live['peak_rss_bytes'] / 2**20:.2f} MiB",
+         verdict("rss", live["peak_rss_bytes"] / 2**20)),
+        ("start to first frame", f"{1000 * live['first_frame_seconds']:.0f} ms",
+         verdict("first", 1000 * live["first_frame_seconds"])),
+        ("final wait, program thread, % of a core", f"{best['FinalWaitCpuShare']['cpu_share_percent']:.2f} %",
+         None),
+    ]
+    print(f"talmorven benchmark (Google Benchmark library: {build_type} build; compare ratios within one run)")
+    print(f"{'':48} {'figure':>12}   target")
+    for label, figure, target in rows:
+        limit, met = target if target else ("", "")
+        print(f"{label:48} {figure:>12}   {limit:12} {met}".rstrip())
+    print("(c)'s rate is the best of three runs; its other figures are the worst of the three.")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,106 @@
+// The program without a terminal: the whole run over an in-memory machine,
+// stopped once a chosen drawing is complete, and the screen as it stands
+// then, as text.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/simulator.h"
+#include "platform/machine.h"
+#include "screen/simulation_screen.h"
+
+namespace talmorven::app {
+
+// Told, every so many drawings, how many are done.
+class ProgressReport {
+ public:
+  virtual void Report(std::uint64_t done) = 0;
+
+ protected:
+  ~ProgressReport() = default;
+};
+
+// Stands between the driver and the screen: counts the drawings and stops
+// the run once drawing `last` is complete, that is when the next one is about
+// to be shown or the run is about to end. The count is its own, in 64 bits:
+// the program's count stops at 16,777,216.
+class DrawingCounter final : public sim::SimulationView {
+ public:
+  // Thrown to stop the run.
+  struct Stop {};
+  // How many drawings pass between two progress reports.
+  static constexpr std::uint64_t kReportEvery = 1 << 14;
+
+  DrawingCounter(std::uint64_t last, ProgressReport* progress)
+      : last_(last), progress_(progress), checkpoint_(NextCheckpoint(0)) {}
+
+  // Forwards to this screen from now on.
+  void Attach(screen::SimulationScreen& screen) { screen_ = &screen; }
+
+  void PrepareScreen() override { screen_->PrepareScreen(); }
+  void ShowStartScreen(const sim::Combination& selected) override { screen_->ShowStartScreen(selected); }
+  void ShowDrawResult(sim::Single count, const sim::Combination& drawn, const sim::Tallies& tallies) override {
+    // One compare per drawing; reports and the stop are on the rare path.
+    if (++started_ >= checkpoint_) [[unlikely]] Checkpoint();
+    screen_->ShowDrawResult(count, drawn, tallies);
+  }
+  void ShowWinningDraw(sim::Single hits, const sim::Combination& sorted) override {
+    screen_->ShowWinningDraw(hits, sorted);
+  }
+  // Six hits: the drawing just complete was the last there is; the end's
+  // wait for a key would never be over without a keyboard.
+  void ShowEndMessage() override { throw Stop{}; }
+  void RestoreScreen() override { screen_->RestoreScreen(); }
+
+ private:
+  // The count at which the next report or the stop is due.
+  std::uint64_t NextCheckpoint(std::uint64_t now) const {
+    if (progress_ == nullptr) return last_ + 1;
+    return std::min(last_ + 1, now + kReportEvery);
+  }
+  // Stops the run past the last drawing, or reports progress.
+  void Checkpoint() {
+    if (started_ > last_) throw Stop{};
+    progress_->Report(started_ - 1);
+    checkpoint_ = NextCheckpoint(started_);
+  }
+
+  screen::SimulationScreen* screen_ = nullptr;
+  std::uint64_t last_;
+  ProgressReport* progress_;
+  std::uint64_t started_ = 0;  // drawings whose result the driver has begun to show
+  std::uint64_t checkpoint_;
+};
+
+// Runs the program over `machine` until drawing `last` is complete and
+// brings video memory up to date. Returns how the process ended instead,
+// should it end first (a run-time error).
+template <class Generator = sim::RandomGenerator>
+std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, std::uint64_t last,
+                                                  ProgressReport* progress = nullptr,
+                                                  Generator generator = Generator()) {
+  DrawingCounter counter(last, progress);
+  Simulator<Generator> simulator(machine, {.view = &counter}, std::move(generator));
+  counter.Attach(simulator.Screen());
+  try {
+    return simulator.Run();
+  } catch (const DrawingCounter::Stop&) {
+    simulator.Flush();
+  }
+  return std::nullopt;
+}
+
+// The display as text: one line per row of the mode's width, trailing blanks
+// trimmed; character code 0 shows as a blank.
+std::string ScreenText(const platform::Frame& frame);
+
+// The --drawings run: runs to drawing `last`, then writes the screen to
+// `out`. Shows progress on `progress` (a terminal) unless it is null, and
+// clears it at the end. Returns the exit status.
+int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress);
+
+}  // namespace talmorven::app

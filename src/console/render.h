@@ -1,0 +1,103 @@
+// What to send to the terminal for the next frame, decided without a terminal:
+// the cells that changed since what was drawn last, whether the surround is
+// painted, and the cursor. The terminal only carries a plan out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "console/layout.h"
+#include "console/palette.h"
+#include "platform/video.h"
+
+namespace talmorven::console {
+
+// The terminal's size in cells.
+struct Size {
+  int rows = 0;
+  int columns = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// One cell to write: its terminal position, the character shown and its look.
+struct CellChange {
+  std::int16_t row = 0;
+  std::int16_t column = 0;
+  wchar_t glyph = L' ';
+  Style style{};
+  friend bool operator==(const CellChange&, const CellChange&) = default;
+};
+
+// The cells a plan writes, in row order; room for a whole screen, so that no
+// frame allocates.
+class CellChanges {
+ public:
+  void Add(const CellChange& change) { items_[count_++] = change; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const CellChange* begin() const { return items_.data(); }
+  const CellChange* end() const { return items_.data() + count_; }
+  std::span<const CellChange> Items() const { return {begin(), count_}; }
+  friend bool operator==(const CellChanges& a, const CellChanges& b);
+
+ private:
+  std::array<CellChange, platform::kRows * platform::kMaxColumns> items_{};
+  std::size_t count_ = 0;
+};
+
+// Whether the cells around the screen are painted, and in which colour pair.
+struct Surround {
+  bool repaint = false;
+  int pair = 0;  // 0 when not repainted
+  friend bool operator==(const Surround&, const Surround&) = default;
+};
+
+// The cursor: its curs_set value, its terminal position when shown (0, 0
+// when hidden), and whether the visibility must be sent again.
+struct CursorPlan {
+  int visibility = 0;
+  int row = 0;
+  int column = 0;
+  bool setVisibility = false;
+  friend bool operator==(const CursorPlan&, const CursorPlan&) = default;
+};
+
+// Everything one frame sends: where the screen sits, the cells to write, the
+// surround and the cursor.
+struct RenderPlan {
+  Viewport viewport{};
+  CellChanges cells;
+  Surround surround{};
+  CursorPlan cursor{};
+  friend bool operator==(const RenderPlan&, const RenderPlan&) = default;
+};
+
+// What the terminal shows once a plan is carried out; the next plan is made
+// against it. Not valid at first and after a resize: everything is repainted.
+struct Drawn {
+  bool valid = false;
+  Size terminal{};
+  Palette palette = Palette::kNone;
+  bool unicode = false;
+  Viewport viewport{};
+  int border = 0;
+  int cursorVisibility = -1;  // unknown until first sent
+  std::array<platform::Cell, platform::kRows * platform::kMaxColumns> cells{};
+
+  // Forgets the cells and the surround; the cursor's visibility still holds.
+  void Invalidate() { valid = false; }
+  friend bool operator==(const Drawn&, const Drawn&) = default;
+};
+
+// A plan and what the terminal shows after it.
+struct Planned {
+  RenderPlan plan;
+  Drawn drawn;
+};
+
+// Plans the next frame on a terminal of the given size and scheme, against what was drawn last.
+Planned Plan(const platform::Frame& next, const Size& terminal, Palette palette, bool unicode, const Drawn& last);
+
+}  // namespace talmorven::console

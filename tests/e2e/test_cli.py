@@ -1,0 +1,235 @@
+"""The command line of the real binary, with and without a terminal: help,
+version, usage errors, the screen after a given drawing against the golden
+screens, the progress display, the install, and NO_COLOR in a terminal."""
+
+import os
+import pty
+import re
+import select
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import BINARY, HERE, PATIENCE, Pane, terminal_problems
+from screens import screen_mismatches
+
+SOURCE = os.path.dirname(os.path.dirname(HERE))
+GOLDEN = os.path.join(SOURCE, "tests", "app", "golden")
+HINT = "Try 'talmorven --help'.\n"
+ALTERNATE_SCREEN = b"\x1b[?1049h"
+# Drawings 1 and 2; 16, the first with three hits; 2,693, the first with
+# four; 12,493, the first with five.
+SHORT_DRAWINGS = [1, 2, 16, 2693, 12493]
+# Past the first overflow of the 3-hit tally (5,650,708 shows "%100,000"),
+# and past the count's limit. A few seconds each.
+LONG_DRAWINGS = [5650708, 16800000]
+SKIP_LONG = bool(os.environ.get("TALMORVEN_SKIP_LONG"))
+
+
+def project_version():
+    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+        return re.search(r"project\(talmorven VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def run(*args, timeout=PATIENCE):
+    """Runs talmorven with no terminal at all; returns status, stdout and stderr as text."""
+    child = subprocess.run([BINARY, *args], stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
+    return child.returncode, child.stdout.decode(), child.stderr.decode()
+
+
+def run_on_terminal(*args, stdout_tty=True, timeout=PATIENCE):
+    """Runs talmorven with standard error a terminal, and standard input and
+    output too unless `stdout_tty` is false; returns status, what the terminal
+    got, and stdout when it is a pipe."""
+    master, slave = pty.openpty()
+    stdin = slave if stdout_tty else subprocess.DEVNULL
+    stdout = slave if stdout_tty else subprocess.PIPE
+    child = subprocess.Popen([BINARY, *args], stdin=stdin, stdout=stdout, stderr=slave)
+    os.close(slave)
+    seen = b""
+    deadline = time.monotonic() + timeout
+    try:
+        # Reads what the terminal gets until the child is gone, so that it never blocks writing.
+        while time.monotonic() < deadline:
+            if select.select([master], [], [], 0.05)[0]:
+                try:
+                    seen += os.read(master, 65536)
+                except OSError:  # the last holder of the terminal's other side has gone
+                    break
+            elif child.poll() is not None:
+                break
+        out = child.stdout.read().decode() if child.stdout else ""
+        return child.wait(timeout=1), seen, out
+    finally:
+        if child.poll() is None:
+            child.kill()
+        os.close(master)
+
+
+def golden(drawing):
+    with open(os.path.join(GOLDEN, f"drawing-{drawing}.txt")) as f:
+        return f.read()
+
+
+class HelpAndVersion(unittest.TestCase):
+    def test_help_without_a_terminal(self):
+        for option in ("-h", "--help"):
+            with self.subTest(option):
+                status, out, err = run(option)
+                self.assertEqual(status, 0)
+                self.assertEqual(err, "")
+                self.assertTrue(out.startswith("Usage: talmorven [OPTION]...\n"), out)
+                for text in ("-h, --help", "-V, --version", "-n, --drawings N", "F1", "Escape then 1", "Alt+1",
+                             "GNOME Terminal", "macOS", "NO_COLOR"):
+                    self.assertIn(text, out)
+                for status_code in (0, 1, 2, 5, 129, 143, 131):
+                    self.assertRegex(out, rf"\n  {status_code} +\S")
+
+    def test_version_without_a_terminal_comes_from_the_project(self):
+        for option in ("-V", "--version"):
+            with self.subTest(option):
+                self.assertEqual(run(option), (0, f"talmorven {project_version()}\n", ""))
+
+    def test_output_that_cannot_be_written_is_a_failure(self):
+        for args in (["--help"], ["--version"], ["--drawings", "1"]):
+            with self.subTest(args):
+                with open("/dev/full", "w") as full:
+                    child = subprocess.run([BINARY, *args], stdin=subprocess.DEVNULL, stdout=full,
+                                           stderr=subprocess.PIPE, timeout=PATIENCE)
+                self.assertEqual(child.returncode, 1)
+                self.assertEqual(child.stderr.decode(), "talmorven: cannot write the output: No space left on device\n")
+
+    def test_help_and_version_on_a_terminal_print_and_start_nothing(self):
+        for option, start in (("--help", b"Usage: talmorven"), ("--version", b"talmorven ")):
+            with self.subTest(option):
+                status, seen, _ = run_on_terminal(option)
+                self.assertEqual(status, 0)
+                self.assertTrue(seen.startswith(start), seen[:80])
+                self.assertNotIn(ALTERNATE_SCREEN, seen)
+
+
+class UsageErrors(unittest.TestCase):
+    # (arguments, the line that names the problem)
+    CASES = [
+        (["--bogus"], "unknown option '--bogus'"),
+        (["-x"], "unknown option '-x'"),
+        (["stray"], "unexpected argument 'stray'"),
+        (["--drawings"], "option '--drawings' needs a value"),
+        (["-n"], "option '-n' needs a value"),
+        (["--version=2"], "option '--version' takes no value"),
+        (["-n", "0"], "invalid number of drawings '0' (a whole number from 1 to 9223372036854775807)"),
+        (["-n", "-3"], "invalid number of drawings '-3' (a whole number from 1 to 9223372036854775807)"),
+        (["--drawings=abc"], "invalid number of drawings 'abc' (a whole number from 1 to 9223372036854775807)"),
+        (["-n", "9223372036854775808"],
+         "invalid number of drawings '9223372036854775808' (a whole number from 1 to 9223372036854775807)"),
+        (["-n", "12.5"], "invalid number of drawings '12.5' (a whole number from 1 to 9223372036854775807)"),
+    ]
+
+    def test_each_is_one_line_naming_the_problem_then_the_hint_and_status_2(self):
+        for args, problem in self.CASES:
+            with self.subTest(" ".join(args)):
+                self.assertEqual(run(*args), (2, "", f"talmorven: {problem}\n{HINT}"))
+
+    def test_on_a_terminal_nothing_starts(self):
+        status, seen, _ = run_on_terminal("--bogus")
+        self.assertEqual(status, 2)
+        self.assertEqual(seen.replace(b"\r\n", b"\n").decode(), f"talmorven: unknown option '--bogus'\n{HINT}")
+
+
+class ScreenCheck(unittest.TestCase):
+    def check_screen(self, drawing, timeout=PATIENCE):
+        status, out, err = run("--drawings", str(drawing), timeout=timeout)
+        self.assertEqual(status, 0)
+        self.assertEqual(err, "", "nothing on stderr when it is not a terminal")
+        expected = golden(drawing).split("\n")
+        shown = out.split("\n")
+        self.assertEqual(len(shown), 26, "25 lines, each ended")
+        for row, (line, wanted) in enumerate(zip(shown, expected), 1):
+            self.assertEqual(line, wanted, f"drawing {drawing}, row {row}")
+
+
+class Drawings(ScreenCheck):
+    def test_the_early_and_first_winning_drawings_match_the_golden_screens(self):
+        for drawing in SHORT_DRAWINGS:
+            with self.subTest(drawing=drawing):
+                self.check_screen(drawing)
+
+    def test_progress_on_a_terminal_is_one_line_cleared_at_the_end(self):
+        # Long enough for a few updates at four a second on a fast machine.
+        status, seen, out = run_on_terminal("-n", "5000000", stdout_tty=False, timeout=60)
+        self.assertEqual(status, 0)
+        self.assertIn("\n 5,000,000 ", "\n" + out, "the screen once the drawings are done")
+        text = seen.decode()
+        self.assertNotIn("\n", text, "one line, rewritten in place")
+        updates = [part for part in text.split("\r") if part.strip()]
+        self.assertTrue(updates, f"no progress shown in {text!r}")
+        for update in updates:
+            self.assertRegex(update.rstrip(), r"^[\d,]+ of 5,000,000 drawings \(\d+%\), [\d,]+ a second, .+ left$")
+        self.assertRegex(text, r"\r +\r$", "cleared at the end")
+
+
+@unittest.skipIf(SKIP_LONG, "the long runs have a test of their own")
+class LongDrawings(ScreenCheck):
+    def test_past_the_tally_overflow_and_the_count_limit_match_the_golden_screens(self):
+        for drawing in LONG_DRAWINGS:
+            with self.subTest(drawing=drawing):
+                self.check_screen(drawing, timeout=300)
+
+
+class Install(unittest.TestCase):
+    def test_install_puts_the_binary_and_the_manual_in_place(self):
+        build = os.environ.get("TALMORVEN_BUILD_DIR")
+        cmake = os.environ.get("CMAKE_COMMAND", "cmake")
+        if not build:
+            self.skipTest("TALMORVEN_BUILD_DIR is not set")
+        with tempfile.TemporaryDirectory(prefix="talmorven-install-") as prefix:
+            subprocess.run([cmake, "--install", build, "--prefix", prefix], check=True, capture_output=True)
+            binary = os.path.join(prefix, "bin", "talmorven")
+            manual = os.path.join(prefix, "share", "man", "man6", "talmorven.6")
+            self.assertTrue(os.access(binary, os.X_OK))
+            self.assertEqual(subprocess.run([binary, "-V"], capture_output=True, text=True).stdout,
+                             f"talmorven {project_version()}\n")
+            with open(manual) as f:
+                page = f.read()
+            self.assertTrue(page.startswith(f'.TH TALMORVEN 6 "" "talmorven {project_version()}"'), page[:80])
+            for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT",
+                            "EXAMPLES"):
+                self.assertIn(f"\n.SH {section}\n", page)
+
+
+class Manual(unittest.TestCase):
+    def test_the_manual_lists_what_the_help_lists(self):
+        build = os.environ.get("TALMORVEN_BUILD_DIR")
+        if not build:
+            self.skipTest("TALMORVEN_BUILD_DIR is not set")
+        with open(os.path.join(build, "talmorven.6")) as f:
+            page = f.read()
+        help_text = run("--help")[1]
+        statuses = re.findall(r"^  (\d+) ", help_text.split("Exit status:\n")[1], flags=re.M)
+        self.assertEqual(len(statuses), 7, help_text)
+        for status in statuses:
+            self.assertIn(f"\n.B {status}\n", page.split(".SH EXIT STATUS")[1].split(".SH ")[0], status)
+        for option in re.findall(r"--([a-z]+)", help_text.split("Options:\n")[1].split("\n\n")[0]):
+            self.assertIn(f"\\-\\-{option}", page.split(".SH OPTIONS")[1].split(".SH ")[0], option)
+        for variable in ("TERM", "NO_COLOR"):
+            self.assertIn(f"\n.B {variable}\n", page.split(".SH ENVIRONMENT")[1])
+
+
+class NoColour(unittest.TestCase):
+    def test_set_and_not_empty_shows_the_screen_as_on_a_terminal_without_colours(self):
+        # (NO_COLOR, how the screen must look)
+        for value, look in (("1", "vt100"), ("", "tmux-256color")):
+            with self.subTest(no_color=value), Pane(no_color=value) as pane:
+                pane.start()
+                problems = screen_mismatches(pane.cells(), 25, 80, look)
+                self.assertEqual(problems[:10], [], f"{len(problems)} differences")
+                pane.send("F1")
+                result = pane.result()
+                self.assertIsNotNone(result)
+                self.assertEqual(result["status"], 0)
+                self.assertEqual(terminal_problems(pane, result), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
