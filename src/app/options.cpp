@@ -183,7 +183,10 @@ std::string OptionsText() {
   std::string text = "Options:\n";
   for (const Option& option : kOptions) {
     std::string names = std::string("  -") + option.shortName + ", --" + std::string(option.longName);
-    if (!option.valueName.empty()) names += " " + std::string(option.valueName);
+    if (!option.valueName.empty()) {
+      names += ' ';
+      names += option.valueName;
+    }
     names.resize(kOptionColumn, ' ');
     text += names;
     AppendIndented(text, option.help);
@@ -195,9 +198,12 @@ std::string OptionsText() {
 std::string ExitStatusText() {
   std::string text = "Exit status:\n";
   for (const platform::ExitStatusMeaning& entry : platform::kExitStatuses) {
-    std::string status = "  " + std::to_string(entry.status);
+    std::string status = "  ";
+    status += std::to_string(entry.status);
     status.resize(kStatusColumn, ' ');
-    text += status + std::string(entry.meaning) + "\n";
+    text += status;
+    text += entry.meaning;
+    text += '\n';
   }
   text += "  128+N  ended by another signal N\n";
   return text;
