@@ -250,3 +250,14 @@ def terminal_problems(pane, result, alternate_screen=True):
     if alternate_screen and ("shell-ready" not in text or "TALMORVEN" in text):
         problems.append("the shell's screen is not back:\n" + text)
     return problems
+
+
+def end_with_f1(test, pane, timeout=PATIENCE):
+    """Presses F1 and checks that the run ends with status 0 and gives the
+    terminal back as it found it; returns the result."""
+    pane.send("F1")
+    result = pane.result(timeout=timeout)
+    test.assertIsNotNone(result, "F1 did not end the run")
+    test.assertEqual(result["status"], 0)
+    test.assertEqual(terminal_problems(pane, result), [])
+    return result

@@ -11,7 +11,7 @@ import tempfile
 import time
 import unittest
 
-from harness import BINARY, HERE, PATIENCE, Pane, terminal_problems
+from harness import BINARY, HERE, PATIENCE, Pane, end_with_f1
 from screens import screen_mismatches
 
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -224,11 +224,7 @@ class NoColour(unittest.TestCase):
                 pane.start()
                 problems = screen_mismatches(pane.cells(), 25, 80, look)
                 self.assertEqual(problems[:10], [], f"{len(problems)} differences")
-                pane.send("F1")
-                result = pane.result()
-                self.assertIsNotNone(result)
-                self.assertEqual(result["status"], 0)
-                self.assertEqual(terminal_problems(pane, result), [])
+                end_with_f1(self, pane)
 
 
 if __name__ == "__main__":

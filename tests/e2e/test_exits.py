@@ -9,7 +9,7 @@ import subprocess
 import time
 import unittest
 
-from harness import BINARY, PATIENCE, Pane, process_alive, process_state, terminal_problems, wait_for
+from harness import BINARY, PATIENCE, Pane, end_with_f1, process_alive, process_state, terminal_problems, wait_for
 
 NO_TERMINAL = "talmorven: needs an interactive terminal\n"
 
@@ -46,11 +46,7 @@ class Signals(unittest.TestCase):
             self.assertTrue(wait_for(lambda: pane.flags().startswith("1 ") and "TALMORVEN" in pane.text()),
                             "the screen did not come back")
             self.assertEqual(stty_of(tty), running_modes)
-            pane.send("F1")
-            result = pane.result()
-            self.assertIsNotNone(result)
-            self.assertEqual(result["status"], 0)
-            self.assertEqual(terminal_problems(pane, result), [])
+            end_with_f1(self, pane)
 
 
 def stty_of(tty):

@@ -22,7 +22,7 @@ import threading
 import time
 import unittest
 
-from harness import BINARY, PATIENCE, Pane, process_alive, process_state, terminal_problems, wait_for
+from harness import BINARY, PATIENCE, Pane, end_with_f1, process_alive, process_state, wait_for
 from screens import count_shown, place, screen_mismatches
 
 HANGUP_STATUS = 128 + signal.SIGHUP
@@ -291,11 +291,7 @@ class Faults(unittest.TestCase):
             self.assertTrue(wait_for(lambda: going_on(first, progress_shown(pane))),
                             f"the count and the tallies stay at {first}")
             self.assertEqual(settled_mismatches(pane)[:5], [])
-            pane.send("F1")
-            result = pane.result(timeout=PATIENCE)
-            self.assertIsNotNone(result, "F1 did not end the run")
-            self.assertEqual(result["status"], 0)
-            self.assertEqual(terminal_problems(pane, result), [])
+            end_with_f1(self, pane)
 
     def run_on_own_terminal(self, fault, outcome, controlling):
         own = OwnTerminal(controlling=controlling)

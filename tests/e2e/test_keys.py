@@ -8,7 +8,7 @@ import sys
 import time
 import unittest
 
-from harness import PATIENCE, Pane, process_alive, process_state, terminal_problems
+from harness import PATIENCE, Pane, end_with_f1, process_alive, process_state, terminal_problems
 
 XTERM_MODIFIED = {"Shift": "2", "Ctrl": "5", "Ctrl+Shift": "6", "Alt": "3", "Alt+Shift": "4"}
 
@@ -136,11 +136,7 @@ class OtherKeys(unittest.TestCase):
                     self.assertTrue(process_alive(pid))
                     self.assertNotEqual(process_state(pid), "T", f"{name} stopped the run")
                     self.assertEqual(pane.flags().split()[0], "1", "the alternate screen is still on")
-            pane.send("F1")
-            result = pane.result()
-            self.assertIsNotNone(result)
-            self.assertEqual(result["status"], 0)
-            self.assertEqual(terminal_problems(pane, result), [])
+            end_with_f1(self, pane)
 
 
 if __name__ == "__main__":
