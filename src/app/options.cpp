@@ -89,6 +89,24 @@ std::optional<std::uint64_t> DrawingCount(std::string_view value) {
   return count;
 }
 
+// The text with control characters shown as \xNN: an argument echoed in a
+// message must not move the cursor, clear the screen or ring the bell.
+std::string Printable(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+      continue;
+    }
+    constexpr std::string_view kHex = "0123456789abcdef";
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 0xF];
+  }
+  return shown;
+}
+
 // Walks the arguments, taking each option and its value.
 class Parser {
  public:
@@ -115,7 +133,7 @@ class Parser {
  private:
   using Outcome = std::optional<std::variant<Command, UsageError>>;
 
-  static UsageError Error(std::string problem) { return UsageError{std::move(problem)}; }
+  static UsageError Error(const std::string& problem) { return UsageError{Printable(problem)}; }
 
   // "--name" or "--name=value".
   Outcome TakeLong(std::string_view text) {

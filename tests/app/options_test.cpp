@@ -91,6 +91,11 @@ TEST(CommandLine, NamesWhatIsWrongWithEveryOtherCommandLine) {
       {{"-n", "18446744073709551616"}, "invalid number of drawings '18446744073709551616' " + range},
       {{"-n=5"}, "invalid number of drawings '=5' " + range},
       {{"-n", "5", "--bogus", "--help"}, "unknown option '--bogus'"},
+      // Control characters are shown, not sent to the terminal; other text stays as it is.
+      {{"-n", "\x1b[2J"}, "invalid number of drawings '\\x1b[2J' " + range},
+      {{"\abell\n"}, "unexpected argument '\\x07bell\\x0a'"},
+      {{"--a\x7f"}, "unknown option '--a\\x7f'"},
+      {{"-n", "\xc3\xa9"}, "invalid number of drawings '\xc3\xa9' " + range},
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.args);
