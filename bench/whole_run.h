@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "app/forwarding_view.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "sim/interfaces.h"
@@ -16,30 +17,21 @@ struct StopRun {};
 // Forwards every operation to the simulator's screen and throws StopRun after
 // `limit` drawings have been shown. With `frameEvery` above 0 it also asks
 // for a frame every that many drawings and takes it, on the program thread.
-class StoppingView final : public sim::SimulationView {
+class StoppingView final : public app::ForwardingView {
  public:
   StoppingView(platform::VideoAdapter& video, std::int64_t limit, std::int64_t frameEvery = 0)
       : video_(video), limit_(limit), frameEvery_(frameEvery) {}
 
-  void PrepareScreen() override { inner->PrepareScreen(); }
-  void ShowStartScreen(const sim::Combination& s) override { inner->ShowStartScreen(s); }
   void ShowDrawResult(sim::Single count, const sim::Combination& drawn, const sim::Tallies& tallies) override {
     const bool frame = frameEvery_ > 0 && ++sinceFrame_ == frameEvery_;
     if (frame) video_.RequestFrame();
-    inner->ShowDrawResult(count, drawn, tallies);
+    ForwardingView::ShowDrawResult(count, drawn, tallies);
     if (frame) {
       sinceFrame_ = 0;
       if (video_.TakeFrame(frame_)) ++frames;
     }
     if (++draws_ == limit_) throw StopRun{};
   }
-  void ShowWinningDraw(sim::Single hits, const sim::Combination& sorted) override {
-    inner->ShowWinningDraw(hits, sorted);
-  }
-  void ShowEndMessage() override { inner->ShowEndMessage(); }
-  void RestoreScreen() override { inner->RestoreScreen(); }
-
-  sim::SimulationView* inner = nullptr;
   std::int64_t frames = 0;
 
  private:

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "app/forwarding_view.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
-#include "screen/simulation_screen.h"
 
 namespace talmorven::app {
 
@@ -28,7 +28,7 @@ class ProgressReport {
 // the run once drawing `last` is complete, that is when the next one is about
 // to be shown or the run is about to end. The count is its own, in 64 bits:
 // the program's count stops at 16,777,216.
-class DrawingCounter final : public sim::SimulationView {
+class DrawingCounter final : public ForwardingView {
  public:
   // Thrown to stop the run.
   struct Stop {};
@@ -38,23 +38,14 @@ class DrawingCounter final : public sim::SimulationView {
   DrawingCounter(std::uint64_t last, ProgressReport* progress)
       : last_(last), progress_(progress), checkpoint_(NextCheckpoint(0)) {}
 
-  // Forwards to this screen from now on.
-  void Attach(screen::SimulationScreen& screen) { screen_ = &screen; }
-
-  void PrepareScreen() override { screen_->PrepareScreen(); }
-  void ShowStartScreen(const sim::Combination& selected) override { screen_->ShowStartScreen(selected); }
   void ShowDrawResult(sim::Single count, const sim::Combination& drawn, const sim::Tallies& tallies) override {
     // One compare per drawing; reports and the stop are on the rare path.
     if (++started_ >= checkpoint_) [[unlikely]] Checkpoint();
-    screen_->ShowDrawResult(count, drawn, tallies);
-  }
-  void ShowWinningDraw(sim::Single hits, const sim::Combination& sorted) override {
-    screen_->ShowWinningDraw(hits, sorted);
+    ForwardingView::ShowDrawResult(count, drawn, tallies);
   }
   // Six hits: the drawing just complete was the last there is; the end's
   // wait for a key would never be over without a keyboard.
   void ShowEndMessage() override { throw Stop{}; }
-  void RestoreScreen() override { screen_->RestoreScreen(); }
 
  private:
   // The count at which the next report or the stop is due.
@@ -69,7 +60,6 @@ class DrawingCounter final : public sim::SimulationView {
     checkpoint_ = NextCheckpoint(started_);
   }
 
-  screen::SimulationScreen* screen_ = nullptr;
   std::uint64_t last_;
   ProgressReport* progress_;
   std::uint64_t started_ = 0;  // drawings whose result the driver has begun to show
@@ -85,7 +75,7 @@ std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, st
                                                   Generator generator = Generator()) {
   DrawingCounter counter(last, progress);
   Simulator<Generator> simulator(machine, {.view = &counter}, std::move(generator));
-  counter.Attach(simulator.Screen());
+  counter.inner = &simulator.Screen();
   try {
     return simulator.Run();
   } catch (const DrawingCounter::Stop&) {

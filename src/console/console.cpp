@@ -28,8 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 // At most about 60 frames a second.
 constexpr auto kFramePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(16'667));
-// The status after the terminal went away, as after a hang-up.
-constexpr int kGoneStatus = platform::exit_status::kTerminalGone;
 constexpr std::size_t kInputBatch = 64;
 
 // Whole milliseconds from now to the deadline, 0 if it has passed.
@@ -127,7 +125,7 @@ void Session::Deliver(const KeyEvent& event) {
 // Gives back what still can be, rather than let the run go on with nobody to see it.
 void Session::Gone() {
   EmergencyRestore();
-  _exit(kGoneStatus);
+  _exit(platform::exit_status::kTerminalGone);
 }
 
 void Session::Tick() {

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/forwarding_view.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "support/fakes.h"
@@ -23,22 +24,16 @@ namespace {
 
 // Forwards to the screen; before drawing `stopAt` is shown the run stops, and
 // before drawing `pressAt` is shown F1 goes down.
-class Watch final : public sim::SimulationView {
+class Watch final : public app::ForwardingView {
  public:
-  void PrepareScreen() override { inner->PrepareScreen(); }
-  void ShowStartScreen(const sim::Combination& s) override { inner->ShowStartScreen(s); }
   void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
     ++drawing;
     if (beforeEach) beforeEach(drawing);
     if (drawing == stopAt) throw StopRun{};
     if (drawing == pressAt) keyboard->KeyDown(platform::keys::kF1, 0);
-    inner->ShowDrawResult(count, d, t);
+    ForwardingView::ShowDrawResult(count, d, t);
   }
-  void ShowWinningDraw(sim::Single hits, const sim::Combination& s) override { inner->ShowWinningDraw(hits, s); }
-  void ShowEndMessage() override { inner->ShowEndMessage(); }
-  void RestoreScreen() override { inner->RestoreScreen(); }
 
-  sim::SimulationView* inner = nullptr;
   platform::Keyboard* keyboard = nullptr;
   std::uint64_t stopAt = 0, pressAt = 0, drawing = 0;
   std::function<void(std::uint64_t)> beforeEach;
@@ -60,7 +55,7 @@ Trace TraceOf(Generator generator, std::uint8_t launchMode, std::uint64_t stopAt
   platform::Machine machine;
   machine.video.SetMode(launchMode);
   Trace trace;
-  TracingTrap tracer(machine.video, trace);
+  WatchingTrap tracer;
   Watch view;
   app::Simulator<Generator> simulator(machine, {.view = &view, .polls = &tracer}, std::move(generator));
   view.inner = &simulator.Screen();
@@ -68,7 +63,10 @@ Trace TraceOf(Generator generator, std::uint8_t launchMode, std::uint64_t stopAt
   view.stopAt = stopAt;
   view.pressAt = pressAt;
   tracer.inner = &simulator.Trap();
-  tracer.beforeDigest = [&simulator] { simulator.Flush(); };
+  tracer.atPoll = [&] {
+    simulator.Flush();  // the screen as a frame would show it
+    Observe(trace, Digest(machine.video.Capture()));
+  };
   if (typeAhead) machine.keyboard.KeyDown(30, 'a');  // waits for the final wait
   try {
     simulator.Run();
@@ -140,28 +138,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, ScreenTrace, ::testing::ValuesIn(kCases),
 
 Trace Recorded(const char* name) { return Parse(ReadFile(std::string(TALMORVEN_TRACE_DIR) + "/" + name + ".trace")); }
 
-// Forwards to the real trap; at poll `pressAt` F1 goes down first, so the
-// run ends exactly there. `beforePoll`, if set, runs at every poll.
-class PressingTrap final : public sim::ExitKeyTrap {
- public:
-  explicit PressingTrap(platform::Keyboard& keyboard) : keyboard_(keyboard) { ready_.store(true); }
-  void ArmExitKey(sim::ExitHandler& handler) override { inner->ArmExitKey(handler); }
-  sim::KeyText ReadKeyNoWait() override { return inner->ReadKeyNoWait(); }
-  void PauseForKeys() override { inner->PauseForKeys(); }
-  sim::ExitKeyTrap* inner = nullptr;
-  std::uint64_t pressAt = 0;
-  std::function<void()> beforePoll;
-
- private:
-  void ActOnPress() override {
-    if (beforePoll) beforePoll();
-    if (++polls_ == pressAt) keyboard_.KeyDown(platform::keys::kF1, 0);
-    inner->PollExitKey();
-  }
-  platform::Keyboard& keyboard_;
-  std::uint64_t polls_ = 0;
-};
-
 // Frames asked for at irregular drawings while writes are put off and
 // earlier ones skipped: each shows a state the program passes through at a
 // poll, and they come in the order of the run.
@@ -201,11 +177,13 @@ TEST(ScreenFrames, TheExitKeyAtAnyPollLeavesTheScreenOfThatPoll) {
     for (const bool everyPoll : {false, true}) {
       platform::Machine machine;
       machine.video.SetMode(1);
-      PressingTrap presser(machine.keyboard);
+      WatchingTrap presser;
       app::Simulator<> simulator(machine, {.polls = &presser});
       presser.inner = &simulator.Trap();
-      presser.pressAt = poll;
-      if (everyPoll) presser.beforePoll = [&simulator] { simulator.Flush(); };
+      presser.atPoll = [&, polls = std::uint64_t{0}]() mutable {
+        if (everyPoll) simulator.Flush();
+        if (++polls == poll) machine.keyboard.KeyDown(platform::keys::kF1, 0);
+      };
       ASSERT_EQ(simulator.Run().status, 0);
       ends[everyPoll] = Digest(machine.video.Capture());
     }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/forwarding_view.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "support/fakes.h"
@@ -13,25 +14,21 @@
 namespace talmorven::testing {
 
 // Forwards every operation to the real screen, calling the test's hooks first.
-class HookedView final : public sim::SimulationView {
+class HookedView final : public app::ForwardingView {
  public:
   void PrepareScreen() override {
     if (beforePrepare) beforePrepare();
-    inner->PrepareScreen();
+    ForwardingView::PrepareScreen();
   }
-  void ShowStartScreen(const sim::Combination& s) override { inner->ShowStartScreen(s); }
   void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
     if (beforeDraw) beforeDraw(count);
-    inner->ShowDrawResult(count, d, t);
+    ForwardingView::ShowDrawResult(count, d, t);
   }
-  void ShowWinningDraw(sim::Single hits, const sim::Combination& s) override { inner->ShowWinningDraw(hits, s); }
   void ShowEndMessage() override {
-    inner->ShowEndMessage();
+    ForwardingView::ShowEndMessage();
     if (afterEndMessage) afterEndMessage();
   }
-  void RestoreScreen() override { inner->RestoreScreen(); }
 
-  sim::SimulationView* inner = nullptr;
   std::function<void()> beforePrepare;
   std::function<void(sim::Single)> beforeDraw;
   std::function<void()> afterEndMessage;

@@ -77,30 +77,23 @@ inline Trace Parse(const std::string& text) {
 }
 
 // Stands between the program and its exit-key trap: every poll takes the
-// slow path, where the display is digested (after `beforeDigest`, which
-// brings the screen up to date) and the real trap is then polled, so F1 still
-// ends the run at that boundary.
-class TracingTrap final : public sim::ExitKeyTrap {
+// slow path, where `atPoll` runs (to digest the display, press a key...)
+// before the real trap is polled, so F1 still ends the run at that boundary.
+class WatchingTrap final : public sim::ExitKeyTrap {
  public:
-  TracingTrap(const platform::VideoAdapter& video, Trace& trace) : video_(video), trace_(trace) {
-    ready_.store(true);
-  }
+  WatchingTrap() { ready_.store(true); }
   void ArmExitKey(sim::ExitHandler& handler) override { inner->ArmExitKey(handler); }
   sim::KeyText ReadKeyNoWait() override { return inner->ReadKeyNoWait(); }
   void PauseForKeys() override { inner->PauseForKeys(); }
 
-  sim::ExitKeyTrap* inner = nullptr;      // the real trap, which the program's keyboard hook feeds
-  std::function<void()> beforeDigest;  // brings the display up to date, if writes can be pending
+  sim::ExitKeyTrap* inner = nullptr;  // the real trap, which the program's keyboard hook feeds
+  std::function<void()> atPoll;
 
  private:
   void ActOnPress() override {
-    if (beforeDigest) beforeDigest();
-    Observe(trace_, Digest(video_.Capture()));
+    if (atPoll) atPoll();
     inner->PollExitKey();
   }
-
-  const platform::VideoAdapter& video_;
-  Trace& trace_;
 };
 
 }  // namespace talmorven::testing
