@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -11,6 +12,7 @@
 
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/outside_text.h"
 #include "app/simulator.h"
 #include "console/console.h"
 #include "platform/exit_status.h"
@@ -77,9 +79,10 @@ int Perform(const app::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");  // the terminal's character set, for every message and the screen
   const auto parsed = app::ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
   if (const auto* error = std::get_if<app::UsageError>(&parsed)) {
-    std::fputs(app::UsageErrorText(*error).c_str(), stderr);
+    std::fputs(app::UsageErrorText(*error, app::Utf8Locale()).c_str(), stderr);
     return status::kUsage;
   }
   return Perform(std::get<app::Command>(parsed));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "app/outside_text.h"
 #include "platform/exit_status.h"
 #include "screen/text_screen.h"
 
@@ -89,24 +90,6 @@ std::optional<std::uint64_t> DrawingCount(std::string_view value) {
   return count;
 }
 
-// The text with control characters shown as \xNN: an argument echoed in a
-// message must not move the cursor, clear the screen or ring the bell.
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      shown += c;
-      continue;
-    }
-    constexpr std::string_view kHex = "0123456789abcdef";
-    shown += "\\x";
-    shown += kHex[byte >> 4];
-    shown += kHex[byte & 0xF];
-  }
-  return shown;
-}
-
 // Walks the arguments, taking each option and its value.
 class Parser {
  public:
@@ -133,7 +116,7 @@ class Parser {
  private:
   using Outcome = std::optional<std::variant<Command, UsageError>>;
 
-  static UsageError Error(const std::string& problem) { return UsageError{Printable(problem)}; }
+  static UsageError Error(const std::string& problem) { return UsageError{problem}; }
 
   // "--name" or "--name=value".
   Outcome TakeLong(std::string_view text) {
@@ -233,8 +216,9 @@ std::variant<Command, UsageError> ParseCommandLine(std::span<const char* const> 
   return Parser(args).Parse();
 }
 
-std::string UsageErrorText(const UsageError& error) {
-  return std::string(kProgram) + ": " + error.problem + "\nTry '" + std::string(kProgram) + " --help'.\n";
+std::string UsageErrorText(const UsageError& error, bool utf8) {
+  return std::string(kProgram) + ": " + ShowOutsideText(error.problem, utf8) + "\nTry '" + std::string(kProgram) +
+         " --help'.\n";
 }
 
 std::string HelpText() {

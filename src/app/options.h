@@ -22,7 +22,8 @@ struct Command {
   friend bool operator==(const Command&, const Command&) = default;
 };
 
-// A command line the program does not take, with what is wrong in it.
+// A command line the program does not take, with what is wrong in it. The
+// problem quotes arguments as they came: it is shown through ShowOutsideText.
 struct UsageError {
   std::string problem;
   friend bool operator==(const UsageError&, const UsageError&) = default;
@@ -32,8 +33,9 @@ struct UsageError {
 // once, as they come; any argument after them goes unread.
 std::variant<Command, UsageError> ParseCommandLine(std::span<const char* const> args);
 
-// The two lines a usage error prints on standard error.
-std::string UsageErrorText(const UsageError& error);
+// The two lines a usage error prints on standard error, the problem shown as
+// outside text for a locale whose codeset is UTF-8 or not (`utf8`).
+std::string UsageErrorText(const UsageError& error, bool utf8);
 
 // What --help prints: what the program does, its options, keys and exit statuses.
 std::string HelpText();

@@ -91,10 +91,10 @@ TEST(CommandLine, NamesWhatIsWrongWithEveryOtherCommandLine) {
       {{"-n", "18446744073709551616"}, "invalid number of drawings '18446744073709551616' " + range},
       {{"-n=5"}, "invalid number of drawings '=5' " + range},
       {{"-n", "5", "--bogus", "--help"}, "unknown option '--bogus'"},
-      // Control characters are shown, not sent to the terminal; other text stays as it is.
-      {{"-n", "\x1b[2J"}, "invalid number of drawings '\\x1b[2J' " + range},
-      {{"\abell\n"}, "unexpected argument '\\x07bell\\x0a'"},
-      {{"--a\x7f"}, "unknown option '--a\\x7f'"},
+      // Arguments are quoted as they came: the message shows them as outside text.
+      {{"-n", "\x1b[2J"}, "invalid number of drawings '\x1b[2J' " + range},
+      {{"\abell\n"}, "unexpected argument '\abell\n'"},
+      {{"--a\x7f"}, "unknown option '--a\x7f'"},
       {{"-n", "\xc3\xa9"}, "invalid number of drawings '\xc3\xa9' " + range},
   };
   for (const Case& c : cases) {
@@ -105,7 +105,33 @@ TEST(CommandLine, NamesWhatIsWrongWithEveryOtherCommandLine) {
 }
 
 TEST(CommandLine, UsageErrorIsOneLineThenTheHint) {
-  EXPECT_EQ(UsageErrorText({"unknown option '-x'"}), "talmorven: unknown option '-x'\nTry 'talmorven --help'.\n");
+  EXPECT_EQ(UsageErrorText({"unknown option '-x'"}, true), "talmorven: unknown option '-x'\nTry 'talmorven --help'.\n");
+}
+
+// What a usage error quotes reaches the terminal escaped, C1 controls
+// included, and multibyte text passes only under a UTF-8 codeset.
+TEST(CommandLine, UsageErrorShowsTheArgumentAsOutsideText) {
+  struct Case {
+    std::vector<const char*> args;
+    bool utf8;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"\abell\n"}, true, "unexpected argument '\\x07bell\\x0a'"},
+      {{"--\x1b]2;x\a"}, true, "unknown option '--\\x1b]2;x\\x07'"},
+      {{"\x9b" "2J"}, true, "unexpected argument '\\x9b2J'"},
+      {{"\xc2\x9b" "2J"}, true, "unexpected argument '\\xc2\\x9b2J'"},
+      {{"-n", "\xc3\xa9"}, true, "invalid number of drawings '\xc3\xa9' (a whole number from 1 to 9223372036854775807)"},
+      {{"-n", "\xc3\xa9"}, false,
+       "invalid number of drawings '\\xc3\\xa9' (a whole number from 1 to 9223372036854775807)"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << Joined(c.args);
+    EXPECT_EQ(UsageErrorText(std::get<UsageError>(parsed), c.utf8),
+              "talmorven: " + c.line + "\nTry 'talmorven --help'.\n")
+        << Joined(c.args) << (c.utf8 ? " under UTF-8" : " under another codeset");
+  }
 }
 
 TEST(CommandLine, VersionComesFromTheProject) {

@@ -1,0 +1,19 @@
+// Text that came from outside the program (arguments, TERM, anything else a
+// message quotes), made safe to show on a terminal: shown, never acted on.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talmorven::app {
+
+// `text` as a message may show it: C0 controls, DEL and every byte from 0x80
+// up as \xNN; where the locale's codeset is UTF-8 (`utf8`), well-formed UTF-8
+// characters pass as they are, except the C1 controls U+0080 to U+009F, which
+// a terminal in 8-bit mode would act on: they are shown byte by byte.
+std::string ShowOutsideText(std::string_view text, bool utf8);
+
+// Whether the codeset of the locale's character type is UTF-8.
+bool Utf8Locale();
+
+}  // namespace talmorven::app

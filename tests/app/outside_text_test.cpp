@@ -1,0 +1,66 @@
+#include "app/outside_text.h"
+
+#include <clocale>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace talmorven::app {
+namespace {
+
+TEST(OutsideText, ControlsAndEveryByteThatIsNotWellFormedTextAreShownAsHex) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string underUtf8;
+    std::string otherwise;  // under any other codeset
+  };
+  const Case cases[] = {
+      {"plain ASCII", "xterm-256color 'a b'~", "xterm-256color 'a b'~", "xterm-256color 'a b'~"},
+      {"empty", "", "", ""},
+      {"C0 controls", std::string("\x1b]2;T\a\x00\t\n\x1f", 10), "\\x1b]2;T\\x07\\x00\\x09\\x0a\\x1f",
+       "\\x1b]2;T\\x07\\x00\\x09\\x0a\\x1f"},
+      {"DEL", "a\x7f", "a\\x7f", "a\\x7f"},
+      {"raw 0x9B (CSI in 8 bits)", "\x9b" "2J", "\\x9b2J", "\\x9b2J"},
+      {"U+009B and the C1 edges", "\xc2\x9b \xc2\x80 \xc2\x9f", "\\xc2\\x9b \\xc2\\x80 \\xc2\\x9f",
+       "\\xc2\\x9b \\xc2\\x80 \\xc2\\x9f"},
+      {"the first code point after C1", "\xc2\xa0", "\xc2\xa0", "\\xc2\\xa0"},
+      {"e with an acute accent", "caf\xc3\xa9", "caf\xc3\xa9", "caf\\xc3\\xa9"},
+      {"three bytes: the euro sign", "\xe2\x82\xac", "\xe2\x82\xac", "\\xe2\\x82\\xac"},
+      {"four bytes: an emoji", "\xf0\x9f\x98\x80!", "\xf0\x9f\x98\x80!", "\\xf0\\x9f\\x98\\x80!"},
+      {"the last code point", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf", "\\xf4\\x8f\\xbf\\xbf"},
+      {"overlong '/' in two bytes", "\xc0\xaf", "\\xc0\\xaf", "\\xc0\\xaf"},
+      {"overlong ESC in two bytes", "\xc1\x9b", "\\xc1\\x9b", "\\xc1\\x9b"},
+      {"overlong in three bytes", "\xe0\x80\xaf", "\\xe0\\x80\\xaf", "\\xe0\\x80\\xaf"},
+      {"overlong in four bytes", "\xf0\x80\x80\xaf", "\\xf0\\x80\\x80\\xaf", "\\xf0\\x80\\x80\\xaf"},
+      {"surrogates", "\xed\xa0\x80\xed\xbf\xbf", "\\xed\\xa0\\x80\\xed\\xbf\\xbf", "\\xed\\xa0\\x80\\xed\\xbf\\xbf"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", "\\xf4\\x90\\x80\\x80"},
+      {"bytes that never start a character", "\xf5\x80\xff", "\\xf5\\x80\\xff", "\\xf5\\x80\\xff"},
+      {"a lone continuation byte", "a\x80" "b", "a\\x80b", "a\\x80b"},
+      {"truncated at the end", "\xe2\x82", "\\xe2\\x82", "\\xe2\\x82"},
+      {"truncated before ASCII", "\xf0\x9f\x98" "A\xc3", "\\xf0\\x9f\\x98A\\xc3", "\\xf0\\x9f\\x98A\\xc3"},
+      {"truncated before a control", "\xc3\x1b[2J", "\\xc3\\x1b[2J", "\\xc3\\x1b[2J"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShowOutsideText(c.text, true), c.underUtf8) << c.what << " under UTF-8";
+    EXPECT_EQ(ShowOutsideText(c.text, false), c.otherwise) << c.what << " under another codeset";
+  }
+  // A view that stops inside a character: nothing past its end is read.
+  const std::string_view cut("\xe2\x82\xac", 2);
+  EXPECT_EQ(ShowOutsideText(cut, true), "\\xe2\\x82");
+}
+
+// The codeset is the one the locale's character type names: C is not
+// UTF-8, C.UTF-8 (on every Debian system) is.
+TEST(OutsideText, TheCodesetComesFromTheLocale) {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+  EXPECT_FALSE(Utf8Locale());
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  EXPECT_TRUE(Utf8Locale());
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+}  // namespace
+}  // namespace talmorven::app
