@@ -14,6 +14,7 @@
 #include "app/options.h"
 #include "app/outside_text.h"
 #include "app/simulator.h"
+#include "app/terminal_refusal.h"
 #include "console/console.h"
 #include "platform/exit_status.h"
 #include "platform/machine.h"
@@ -46,7 +47,7 @@ int RunInTerminal() {
     if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {
-    std::fprintf(stderr, "talmorven: %s\n", error.what());
+    std::fputs(app::TerminalRefusalText(error, app::Utf8Locale()).c_str(), stderr);
     return status::kNoTerminal;
   }
 }

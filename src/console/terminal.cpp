@@ -1,6 +1,7 @@
 #include "console/terminal.h"
 
 #include <curses.h>
+#include <term.h>  // setupterm; it names every capability as a macro (lines, columns...), so avoid those words here
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -46,6 +47,33 @@ void AppendWithoutPadding(std::string& out, std::string_view value) {
   }
 }
 
+// The capabilities the screen cannot be drawn without, and what each does.
+struct NeededCapability {
+  const char* name;
+  std::string_view purpose;
+};
+constexpr std::array<NeededCapability, 2> kNeededCapabilities{{
+    {"cup", "cursor addressing"},
+    {"clear", "screen clearing"},
+}};
+
+// Reads the terminal type's description, writing nothing, and refuses a type
+// that is unknown or lacks a capability the screen needs.
+void CheckTerminalType() {
+  const char* term = std::getenv("TERM");
+  UnusableType unusable{term != nullptr ? term : "", {}, {}};
+  int found = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) throw TerminalError(unusable);
+  for (const NeededCapability& needed : kNeededCapabilities) {
+    if (!Capability(needed.name).empty()) continue;
+    unusable.capability = needed.name;
+    unusable.purpose = needed.purpose;
+    break;
+  }
+  del_curterm(cur_term);
+  if (!unusable.capability.empty()) throw TerminalError(unusable);
+}
+
 // The bytes that give the terminal back, for the crash handlers.
 std::string ResetString() {
   std::string reset;
@@ -66,11 +94,9 @@ attr_t Attributes(const Style& style) {
 
 Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
+  CheckTerminalType();
   screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) {
-    const char* type = std::getenv("TERM");
-    throw TerminalError(std::string("cannot use terminal type '") + (type ? type : "") + "'");
-  }
+  if (screen_ == nullptr) throw TerminalError("cannot start the terminal");
   set_term(screen_);
   raw();
   noecho();

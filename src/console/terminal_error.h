@@ -1,14 +1,35 @@
 // The error the console reports when the terminal cannot be used.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace talmorven::console {
 
-// The terminal cannot be used (an unknown terminal type, say).
+// A terminal type the console cannot drive: the type as TERM gives it (outside
+// text, to be shown escaped) and, when the type is known but its description
+// lacks a capability the screen needs, that capability and what it does.
+struct UnusableType {
+  std::string type;
+  std::string_view capability;  // the terminfo name, empty when the type is unknown
+  std::string_view purpose;
+};
+
+// The terminal cannot be used: an unknown type, a type without a capability
+// the screen needs, or another reason, which what() gives.
 class TerminalError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  explicit TerminalError(UnusableType type) : std::runtime_error("unusable terminal type"), type_(std::move(type)) {}
+
+  // The terminal type at fault, if that is the reason.
+  const std::optional<UnusableType>& Type() const { return type_; }
+
+ private:
+  std::optional<UnusableType> type_;
 };
 
 }  // namespace talmorven::console

@@ -1,0 +1,14 @@
+// What the program says when the console cannot use the terminal.
+#pragma once
+
+#include <string>
+
+#include "console/terminal_error.h"
+
+namespace talmorven::app {
+
+// The line for standard error, the terminal type shown as outside text for a
+// locale whose codeset is UTF-8 or not (`utf8`).
+std::string TerminalRefusalText(const console::TerminalError& error, bool utf8);
+
+}  // namespace talmorven::app
