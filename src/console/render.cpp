@@ -6,6 +6,31 @@ namespace talmorven::console {
 
 namespace {
 
+// The notice's text and look: the size needed and the two ways out, in the exit bar's colours.
+constexpr std::string_view kNoticeText = "needs 40 x 24 -- F1 or Esc 1 ends";
+constexpr std::uint8_t kNoticeAttribute = 0x30;  // black on cyan
+static_assert(kNeededSize.columns == 40 && kNeededSize.rows == 24, "the notice's text names the size");
+
+// Whether the terminal is too small for the screen, yet has a row for the notice.
+bool TooSmall(const Size& terminal) {
+  return terminal.rows > 0 && terminal.columns > 0 &&
+         (terminal.rows < kNeededSize.rows || terminal.columns < kNeededSize.columns);
+}
+
+// The part of the screen shown: where it is placed, above the notice's row if there is one.
+Viewport ShownPart(const Size& terminal, int screenColumns) {
+  Viewport viewport = PlaceScreen(terminal.rows, terminal.columns, screenColumns);
+  if (TooSmall(terminal)) viewport.rows = std::min(viewport.rows, terminal.rows - 1 - viewport.top);
+  return viewport;
+}
+
+// The notice on the terminal's last row, cut to its width.
+NoticePlan Notice(const Size& terminal, Palette palette) {
+  const auto width = static_cast<std::size_t>(terminal.columns);
+  return NoticePlan{true, terminal.rows - 1, terminal.columns, kNoticeText.substr(0, width),
+                    StyleFor(palette, kNoticeAttribute)};
+}
+
 // Whether nothing on the terminal can be assumed and every cell must be written.
 bool RepaintAll(const Drawn& last, const Size& terminal, Palette palette, bool unicode, const Viewport& viewport) {
   return !last.valid || last.terminal != terminal || last.palette != palette || last.unicode != unicode ||
@@ -47,10 +72,11 @@ bool operator==(const CellChanges& a, const CellChanges& b) { return std::ranges
 Planned Plan(const platform::Frame& next, const Size& terminal, Palette palette, bool unicode, const Drawn& last) {
   Planned out;
   RenderPlan& plan = out.plan;
-  plan.viewport = PlaceScreen(terminal.rows, terminal.columns, next.Columns());
+  plan.viewport = ShownPart(terminal, next.Columns());
   const bool all = RepaintAll(last, terminal, palette, unicode, plan.viewport);
   PlanCells(next, last, all, plan.viewport, palette, unicode, plan.cells);
   if (all || next.border != last.border) plan.surround = {true, BorderPair(palette, next.border)};
+  if (plan.surround.repaint && TooSmall(terminal)) plan.notice = Notice(terminal, palette);
   plan.cursor = PlanCursor(next, plan.viewport, last.cursorVisibility);
   out.drawn = Drawn{true, terminal, palette, unicode, plan.viewport, next.border, plan.cursor.visibility, next.cells};
   return out;

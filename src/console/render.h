@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "console/layout.h"
 #include "console/palette.h"
@@ -64,13 +65,31 @@ struct CursorPlan {
   friend bool operator==(const CursorPlan&, const CursorPlan&) = default;
 };
 
+// The console's own line on the terminal's last row while the terminal is
+// smaller than the screen needs: what it needs and how to leave, cut to the
+// terminal's width, the rest of the row blank. It lies outside the screen,
+// which shows above it; it is written with the surround, over which it lies.
+struct NoticePlan {
+  bool write = false;  // the fields below are set only when it is written
+  int row = 0;
+  int width = 0;
+  std::string_view text;
+  Style style{};
+  friend bool operator==(const NoticePlan&, const NoticePlan&) = default;
+};
+
+// The terminal size below which the notice shows: the screen's 25th row is
+// always blank, so 24 rows lose nothing.
+inline constexpr Size kNeededSize{24, 40};
+
 // Everything one frame sends: where the screen sits, the cells to write, the
-// surround and the cursor.
+// surround, the cursor and the notice.
 struct RenderPlan {
   Viewport viewport{};
   CellChanges cells;
   Surround surround{};
   CursorPlan cursor{};
+  NoticePlan notice{};
   friend bool operator==(const RenderPlan&, const RenderPlan&) = default;
 };
 

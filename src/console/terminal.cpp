@@ -148,6 +148,7 @@ void Terminal::Draw(const platform::Frame& frame) {
   const RenderPlan& plan = planned.plan;
   if (plan.surround.repaint) PaintSurround(plan.viewport, plan.surround.pair);
   for (const CellChange& change : plan.cells) PutCell(change);
+  if (plan.notice.write) PutNotice(plan.notice);
   PlaceCursor(plan.cursor);
   drawn_ = planned.drawn;
   wnoutrefresh(stdscr);
@@ -171,6 +172,14 @@ void Terminal::PutCell(const CellChange& change) {
   cchar_t shown;
   setcchar(&shown, text, Attributes(change.style), static_cast<short>(change.style.pair), nullptr);
   mvwadd_wch(stdscr, change.row, change.column, &shown);  // the bottom-right cell reports ERR, yet is written
+}
+
+void Terminal::PutNotice(const NoticePlan& notice) {
+  for (int column = 0; column < notice.width; ++column) {
+    const auto at = static_cast<std::size_t>(column);
+    const wchar_t glyph = at < notice.text.size() ? static_cast<wchar_t>(notice.text[at]) : L' ';
+    PutCell(CellChange{static_cast<std::int16_t>(notice.row), static_cast<std::int16_t>(column), glyph, notice.style});
+  }
 }
 
 void Terminal::PlaceCursor(const CursorPlan& cursor) {

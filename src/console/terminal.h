@@ -54,6 +54,8 @@ class Terminal {
   void PaintSurround(const Viewport& viewport, int pair);
   // Writes one cell of a plan.
   void PutCell(const CellChange& change);
+  // Writes the notice across its row.
+  void PutNotice(const NoticePlan& notice);
   // Moves the cursor to its place, and shows it in its shape or hides it.
   void PlaceCursor(const CursorPlan& cursor);
 

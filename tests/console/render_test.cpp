@@ -20,6 +20,10 @@ void PrintTo(const RenderPlan& plan, std::ostream* out) {
   *out << "viewport " << v.top << "," << v.left << " " << v.rows << "x" << v.columns << "; surround "
        << (plan.surround.repaint ? "pair " + std::to_string(plan.surround.pair) : "kept") << "; ";
   PrintTo(plan.cursor, out);
+  if (plan.notice.write) {
+    *out << "; notice \"" << plan.notice.text << "\" at row " << plan.notice.row << " across " << plan.notice.width
+         << " in pair " << plan.notice.style.pair << (plan.notice.style.reverse ? "r" : "");
+  }
   *out << "; " << plan.cells.size() << " cells:";
   int shown = 0;
   for (const CellChange& c : plan.cells) {
@@ -112,11 +116,9 @@ TEST(RenderPlan, FirstFrameWritesEveryShownCellCentredOrFromTheTopLeft) {
            Case{{25, 80}, 3, {0, 0, 25, 80}, {a, {24, 79, L'Z', kTextStyle}}, {1, 3, 5, true}},
            Case{{31, 101}, 3, {3, 10, 25, 80}, {{3, 10, L'A', kBarStyle}, {27, 89, L'Z', kTextStyle}},
                 {1, 6, 15, true}},
-           // Too small: the top-left part, nothing beyond the terminal's edge.
+           // 24 rows lose only the blank 25th: the top part, and no notice.
            Case{{24, 80}, 3, {0, 0, 24, 80}, {a}, {1, 3, 5, true}},
            Case{{24, 60}, 1, {0, 10, 24, 40}, {{0, 10, L'A', kBarStyle}}, {1, 3, 15, true}},
-           Case{{10, 30}, 1, {0, 0, 10, 30}, {a}, {1, 3, 5, true}},
-           Case{{3, 4}, 1, {0, 0, 3, 4}, {a}, {0, 0, 0, true}},
            Case{{0, 0}, 1, {0, 0, 0, 0}, {}, {0, 0, 0, true}},
        }) {
     const Planned planned = Plan(Screen(c.mode), c.terminal, Palette::k256, true, Drawn{});
@@ -128,14 +130,15 @@ TEST(RenderPlan, FirstFrameWritesEveryShownCellCentredOrFromTheTopLeft) {
 TEST(RenderPlan, ATinyTerminalGetsItsFewCellsAndNothingFromOutside) {
   Frame frame = Screen();
   frame.cells[1 * platform::kMaxColumns + 2] = Cell{0xC4, 0x1F};  // a line, white on blue
-  const Size tiny{2, 3};
+  const Size tiny{3, 3};  // two rows of the screen, the notice's row below
   const Planned first = Plan(frame, tiny, Palette::k256, true, Drawn{});
   const Style x = kTextStyle;
   EXPECT_EQ(first.plan, (RenderPlan{{0, 0, 2, 3},
                                     Cells({{0, 0, L'A', kBarStyle}, {0, 1, L'X', x}, {0, 2, L'X', x},
                                            {1, 0, L'X', x}, {1, 1, L'X', x}, {1, 2, L'\u2500', Style{24}}}),
                                     {true, kLightCyanBorder},
-                                    {0, 0, 0, true}}));
+                                    {0, 0, 0, true},
+                                    {true, 2, 3, "nee", kBarStyle}}));
 
   // Changes beyond the shown corner, on its right and below it, write nothing.
   Frame outside = frame;
@@ -143,7 +146,7 @@ TEST(RenderPlan, ATinyTerminalGetsItsFewCellsAndNothingFromOutside) {
   outside.cells[2 * platform::kMaxColumns + 0] = Cell{'Q', kText};
   outside.cells[24 * platform::kMaxColumns + 39] = Cell{'Q', kText};
   const Planned next = Plan(outside, tiny, Palette::k256, true, first.drawn);
-  EXPECT_EQ(next.plan, (RenderPlan{{0, 0, 2, 3}, {}, {}, {0, 0, 0, false}}));
+  EXPECT_EQ(next.plan, (RenderPlan{{0, 0, 2, 3}, {}, {}, {0, 0, 0, false}, {}}));
 }
 
 TEST(RenderPlan, AnUnchangedFrameSendsNothingNew) {
@@ -154,6 +157,7 @@ TEST(RenderPlan, AnUnchangedFrameSendsNothingNew) {
     EXPECT_TRUE(again.plan.cells.empty()) << terminal.rows << "x" << terminal.columns;
     EXPECT_FALSE(again.plan.surround.repaint);
     EXPECT_FALSE(again.plan.cursor.setVisibility);
+    EXPECT_FALSE(again.plan.notice.write);
     EXPECT_EQ(again.drawn, drawn);
   }
   const Frame frame = Screen();
@@ -243,6 +247,61 @@ TEST(RenderPlan, AResizeAModeSwitchOrAnInvalidationRepaintsEverything) {
   }
 }
 
+TEST(RenderPlan, ATerminalTooSmallShowsTheTopLeftAboveANoticeOnItsLastRow) {
+  struct Case {
+    Size terminal;
+    Palette palette;
+    Viewport viewport;
+    std::vector<CellChange> marks;
+    NoticePlan notice;
+  };
+  const CellChange a{0, 0, L'A', kBarStyle};
+  const std::string_view text = "needs 40 x 24 -- F1 or Esc 1 ends";
+  for (const Case& c : {
+           Case{{10, 30}, Palette::k256, {0, 0, 9, 30}, {a}, {true, 9, 30, "needs 40 x 24 -- F1 or Esc 1 e", kBarStyle}},
+           Case{{10, 30}, Palette::kNone, {0, 0, 9, 30}, {{0, 0, L'A', Style{0, false, true}}},
+                {true, 9, 30, "needs 40 x 24 -- F1 or Esc 1 e", Style{0, false, true}}},  // reverse video
+           Case{{23, 80}, Palette::k256, {0, 20, 22, 40}, {{0, 20, L'A', kBarStyle}}, {true, 22, 80, text, kBarStyle}},
+           // Tall enough but narrow: the 25th row, always blank, is under the notice, or the notice below it.
+           Case{{25, 39}, Palette::k256, {0, 0, 24, 39}, {a}, {true, 24, 39, text.substr(0, 39), kBarStyle}},
+           Case{{28, 20}, Palette::k256, {1, 0, 25, 20}, {{1, 0, L'A', kBarStyle}},
+                {true, 27, 20, "needs 40 x 24 -- F1 ", kBarStyle}},
+           Case{{1, 5}, Palette::k256, {0, 0, 0, 5}, {}, {true, 0, 5, "needs", kBarStyle}},
+       }) {
+    const Style x = c.palette == Palette::kNone ? Style{0, true} : kTextStyle;  // yellow: bright, so bold
+    const Planned planned = Plan(Screen(), c.terminal, c.palette, true, Drawn{});
+    const int border = c.palette == Palette::kNone ? 0 : kLightCyanBorder;
+    const bool cursorShown = c.viewport.Contains(3, 5);
+    const CursorPlan cursor{cursorShown ? 1 : 0, cursorShown ? c.viewport.top + 3 : 0,
+                            cursorShown ? c.viewport.left + 5 : 0, true};
+    EXPECT_EQ(planned.plan, (RenderPlan{c.viewport, Rectangle(c.viewport, L'X', x, c.marks), {true, border}, cursor,
+                                        c.notice}))
+        << c.terminal.rows << "x" << c.terminal.columns;
+  }
+}
+
+// The notice is written with the surround: on the first frame and again when
+// the border repaints it, not with every frame; it goes once the terminal is
+// large enough.
+TEST(RenderPlan, TheNoticeIsWrittenWithTheSurroundAndGoesWhenTheTerminalGrows) {
+  const Size small{10, 30};
+  Frame frame = Screen();
+  const Drawn drawn = After(frame, small);
+  frame.cells[9 * platform::kMaxColumns + 0] = Cell{'Q', kText};  // under the notice
+  frame.cells[8 * platform::kMaxColumns + 1] = Cell{'Q', kText};  // just above it
+  const Planned next = Plan(frame, small, Palette::k256, true, drawn);
+  EXPECT_EQ(next.plan, (RenderPlan{{0, 0, 9, 30}, Cells({{8, 1, L'Q', kTextStyle}}), {}, {1, 3, 5, false}, {}}));
+
+  frame.border = 3;
+  EXPECT_EQ(Plan(frame, small, Palette::k256, true, next.drawn).plan,
+            (RenderPlan{{0, 0, 9, 30}, {}, {true, 131}, {1, 3, 5, false},
+                        {true, 9, 30, "needs 40 x 24 -- F1 or Esc 1 e", kBarStyle}}));
+
+  const Frame start = Screen();
+  EXPECT_EQ(Plan(start, {25, 80}, Palette::k256, true, After(start, small)).plan,
+            Whole({0, 20, 25, 40}, {{0, 20, L'A', kBarStyle}, {24, 59, L'Z', kTextStyle}}, {1, 3, 25, false}));
+}
+
 TEST(RenderPlan, TheCursorShowsOnlyInsideTheShownArea) {
   struct Case {
     Size terminal;
@@ -258,8 +317,8 @@ TEST(RenderPlan, TheCursorShowsOnlyInsideTheShownArea) {
            Case{{31, 101}, 3, 3, 45, true, {6, 7}, {1, 6, 55, true}},
            Case{{25, 80}, 3, 24, 79, true, {0, 7}, {2, 24, 79, true}},
            Case{{24, 80}, 3, 24, 0, true, {6, 7}, {0, 0, 0, true}},  // below a short terminal
-           Case{{10, 30}, 1, 9, 29, true, {6, 7}, {1, 9, 29, true}},
-           Case{{10, 30}, 1, 10, 5, true, {6, 7}, {0, 0, 0, true}},
+           Case{{10, 30}, 1, 8, 29, true, {6, 7}, {1, 8, 29, true}},
+           Case{{10, 30}, 1, 9, 5, true, {6, 7}, {0, 0, 0, true}},  // under the notice
            Case{{10, 30}, 1, 3, 30, true, {6, 7}, {0, 0, 0, true}},
            Case{{25, 80}, 1, 3, 5, false, {6, 7}, {0, 0, 0, true}},
        }) {

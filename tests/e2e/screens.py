@@ -30,6 +30,11 @@ COLOUR_SPANS = [
 ]
 BROWN = 6
 BORDER = 11  # light cyan
+# The console's line on the last row of a terminal smaller than this
+# (columns, rows), in the exit bar's colours (black on cyan).
+NEEDED = (40, 24)
+NOTICE = "needs 40 x 24 -- F1 or Esc 1 ends"
+NOTICE_COLOURS = (0, 3)
 
 CUBE = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
 ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
@@ -58,11 +63,30 @@ def colours_at(row, column):
     return None, BROWN
 
 
+def too_small(rows, columns):
+    return rows < NEEDED[1] or columns < NEEDED[0]
+
+
 def place(rows, columns, width=40):
-    """Where a 25-row screen lands: top, left and the visible rows and columns."""
+    """Where a 25-row screen lands: top, left and the visible rows and columns,
+    which stop above the notice's row when the terminal is too small."""
     top, shown_rows = ((rows - 25) // 2, 25) if rows >= 25 else (0, rows)
     left, shown_columns = ((columns - width) // 2, width) if columns >= width else (0, columns)
+    if too_small(rows, columns):
+        shown_rows = min(shown_rows, rows - 1 - top)
     return top, left, shown_rows, shown_columns
+
+
+def notice_mismatches(cells, rows, columns, term):
+    """How the last row differs from the notice, cut to the width, in the exit bar's colours."""
+    look = LOOKS[term]
+    line = "".join(c.char for c in cells[rows - 1][:columns])
+    problems = [] if line == NOTICE[:columns].ljust(columns) else [f"notice row: {line!r}"]
+    want = look.cell(*NOTICE_COLOURS)
+    for column, cell in enumerate(cells[rows - 1][:columns]):
+        if (cell.fg if cell.char != " " else want[0], cell.bg, cell.bold, cell.reverse) != want:
+            problems.append(f"notice at column {column + 1}: {cell}, wanted {want}")
+    return problems
 
 
 def screen_mismatches(cells, rows, columns, term):
@@ -80,7 +104,10 @@ def screen_mismatches(cells, rows, columns, term):
             problems.append(f"row {row + 1}: {line!r} is not a drawing row")
         for column in range(shown_columns):
             problems.extend(_cell_problems(cells[top + row][left + column], row, column, look))
-    for row in range(rows):
+    notice = too_small(rows, columns)
+    if notice:
+        problems.extend(notice_mismatches(cells, rows, columns, term))
+    for row in range(rows - 1 if notice else rows):
         for column in range(columns):
             inside = top <= row < top + shown_rows and left <= column < left + shown_columns
             if not inside and cells[row][column].bg != look.border(BORDER):
