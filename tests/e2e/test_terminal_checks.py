@@ -1,0 +1,147 @@
+"""Terminals the program cannot drive are refused before anything is drawn;
+outside text in its messages (TERM, arguments) is shown, never sent raw; a
+terminal too small for the screen says what it needs and how to leave."""
+
+import os
+import pty
+import re
+import select
+import subprocess
+import tempfile
+import unittest
+
+from harness import BINARY, PATIENCE, Pane, terminal_problems, wait_for
+from screens import notice_mismatches, screen_mismatches
+
+HINT = b"Try 'talmorven --help'.\n"
+HOSTILE_TERM = "\x1b]2;PWNED\x07\x1b[2J"  # sets the window title, clears the screen
+# Every type that ran before types were checked and has cup and clear; the
+# first four have an alternate screen.
+DRIVEN_TYPES = ["xterm", "tmux", "screen", "xterm-mono", "linux", "vt100", "ansi", "vt52"]
+WITH_ALTERNATE_SCREEN = {"xterm", "tmux", "screen", "xterm-mono"}
+
+
+def refusal(term, capability, purpose):
+    return f"talmorven: cannot use terminal type '{term}': its terminfo entry has no {capability} ({purpose})\n"
+
+
+def make_terminfo_without_clear(directory):
+    """A terminfo entry like tmux's own without the clear capability."""
+    source = subprocess.run(["infocmp", "-x", "tmux-256color"], capture_output=True, text=True, check=True).stdout
+    source = re.sub(r"^tmux-256color\|[^,]*,", "tmux-noclear|tmux without clear,", source, flags=re.M)
+    source = re.sub(r"\bclear=[^,]*,", "", source)
+    path = os.path.join(directory, "tmux-noclear.src")
+    with open(path, "w") as f:
+        f.write(source)
+    subprocess.run(["tic", "-x", "-o", directory, path], check=True, capture_output=True)
+
+
+def read_available(fd):
+    data = b""
+    while select.select([fd], [], [], 0.1)[0]:
+        try:
+            data += os.read(fd, 4096)
+        except OSError:
+            break
+    return data
+
+
+def run_refused(env):
+    """Runs talmorven with standard input and output a terminal and standard
+    error a pipe; returns the status, what the terminal got and stderr, as bytes."""
+    master, slave = pty.openpty()
+    try:
+        child = subprocess.run([BINARY], stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=env,
+                               timeout=PATIENCE)
+        return child.returncode, read_available(master), child.stderr
+    finally:
+        os.close(master)
+        os.close(slave)
+
+
+def environment(**values):
+    env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "NO_COLOR")}
+    env.update(values)
+    return env
+
+
+class Refusals(unittest.TestCase):
+    def test_a_type_without_cup_or_clear_is_refused_and_nothing_reaches_standard_output(self):
+        with tempfile.TemporaryDirectory(prefix="talmorven-terminfo-") as terminfo:
+            make_terminfo_without_clear(terminfo)
+            for term, capability, purpose in (("dumb", "cup", "cursor addressing"),
+                                              ("tmux-noclear", "clear", "screen clearing")):
+                with self.subTest(term):
+                    status, seen, err = run_refused(environment(TERM=term, TERMINFO=terminfo))
+                    self.assertEqual(status, 1)
+                    self.assertEqual(err.decode(), refusal(term, capability, purpose))
+                    self.assertEqual(seen, b"", "nothing on standard output")
+
+    def test_a_type_with_control_sequences_is_named_escaped(self):
+        status, seen, err = run_refused(environment(TERM=HOSTILE_TERM))
+        self.assertEqual(status, 1)
+        self.assertEqual(err, b"talmorven: cannot use terminal type '\\x1b]2;PWNED\\x07\\x1b[2J'\n")
+        self.assertEqual(seen, b"")
+        # In a real terminal: the title stays and the screen is not cleared.
+        with Pane(term=HOSTILE_TERM) as pane:
+            title = pane.tmux("display-message", "-p", "#{pane_title}")
+            pane.send("Enter")
+            result = pane.result()
+            self.assertIsNotNone(result)
+            self.assertEqual(result["status"], 1)
+            self.assertEqual(pane.tmux("display-message", "-p", "#{pane_title}"), title)
+            self.assertNotIn("PWNED", title)
+            text = pane.text()
+            self.assertIn("shell-ready", text, "the screen was cleared")
+            self.assertIn("\\x1b]2;PWNED\\x07", text)
+
+    def test_every_type_with_cup_and_clear_still_runs(self):
+        for term in DRIVEN_TYPES:
+            with self.subTest(term), Pane(term=term) as pane:
+                pane.start()
+                pane.send("F1")
+                result = pane.result()
+                self.assertIsNotNone(result, "F1 did not end the run")
+                self.assertEqual(result["status"], 0)
+                self.assertEqual(terminal_problems(pane, result, term in WITH_ALTERNATE_SCREEN), [])
+
+
+class ArgumentsInMessages(unittest.TestCase):
+    def test_c1_controls_are_escaped_and_multibyte_text_passes_only_under_utf8(self):
+        # (argument, shown under a UTF-8 locale, shown under C)
+        cases = [
+            (b"\x9b2J", b"\\x9b2J", b"\\x9b2J"),  # CSI in eight bits
+            (b"\xc2\x9b2J", b"\\xc2\\x9b2J", b"\\xc2\\x9b2J"),  # U+009B, the same in UTF-8
+            (b"caf\xc3\xa9", b"caf\xc3\xa9", b"caf\\xc3\\xa9"),
+        ]
+        for argument, under_utf8, under_c in cases:
+            for locale, shown in (("C.UTF-8", under_utf8), ("C", under_c)):
+                with self.subTest(argument=argument, locale=locale):
+                    child = subprocess.run([BINARY, argument], stdin=subprocess.DEVNULL, capture_output=True,
+                                           env=environment(LC_ALL=locale), timeout=PATIENCE)
+                    self.assertEqual(child.returncode, 2)
+                    self.assertEqual(child.stdout, b"")
+                    self.assertEqual(child.stderr, b"talmorven: unexpected argument '" + shown + b"'\n" + HINT)
+
+
+class TooSmall(unittest.TestCase):
+    def test_the_notice_shows_on_the_last_row_and_goes_when_the_terminal_is_large_enough(self):
+        for no_color, look in ((None, "tmux-256color"), ("1", "vt100")):
+            with self.subTest(look), Pane(width=30, height=10, no_color=no_color) as pane:
+                pane.start()
+                self.assertTrue(wait_for(lambda: not screen_mismatches(pane.cells(), 10, 30, look)),
+                                "; ".join(screen_mismatches(pane.cells(), 10, 30, look)[:5]))
+                self.assertEqual(pane.text().split("\n")[9], "needs 40 x 24 -- F1 or Esc 1 e")
+                pane.resize(80, 25)
+                self.assertTrue(wait_for(lambda: not screen_mismatches(pane.cells(), 25, 80, look)),
+                                "; ".join(screen_mismatches(pane.cells(), 25, 80, look)[:5]))
+                self.assertNotIn("needs", pane.text())
+                pane.send("F1")
+                result = pane.result()
+                self.assertIsNotNone(result, "F1 did not end the run")
+                self.assertEqual(result["status"], 0)
+                self.assertEqual(terminal_problems(pane, result), [])
+
+
+if __name__ == "__main__":
+    unittest.main()
