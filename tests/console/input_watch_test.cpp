@@ -112,6 +112,54 @@ std::string InvalidBytes() {
   return bytes;
 }
 
+// Hands over a fixed number of items and counts how often it is asked.
+struct FakeReader {
+  std::size_t waiting = 0;
+  int reads = 0;
+  std::size_t Read(std::span<Input> out) {
+    ++reads;
+    for (std::size_t i = 0; i < waiting; ++i) out[i] = Input{'k', false};
+    return waiting;
+  }
+  void Unread(unsigned char) { ADD_FAILURE() << "nothing came in to give back"; }
+};
+
+// Every poll result the loop can get: a hang-up, an error or an invalid
+// descriptor is the terminal gone, whatever comes with it, and nothing is
+// read; input alone is read; nothing reported reads nothing.
+TEST(InputStep, EachPollResultIsReadIgnoredOrTheTerminalGone) {
+  struct Case {
+    short revents;
+    std::size_t waiting;  // items the reader has
+    InputStep expected;
+    int reads;
+  };
+  const Case cases[] = {
+      {0, 2, {0, false}, 0},
+      {POLLOUT, 2, {0, false}, 0},
+      {POLLIN, 2, {2, false}, 1},
+      {POLLIN, 0, {0, false}, 1},  // the descriptor is asked: quiet, not gone
+      {POLLHUP, 2, {0, true}, 0},
+      {POLLERR, 2, {0, true}, 0},
+      {POLLNVAL, 2, {0, true}, 0},
+      {POLLIN | POLLHUP, 2, {0, true}, 0},
+      {POLLIN | POLLERR, 2, {0, true}, 0},
+      {POLLIN | POLLNVAL, 2, {0, true}, 0},
+      {POLLHUP | POLLERR, 0, {0, true}, 0},
+      {POLLERR | POLLOUT, 0, {0, true}, 0},
+  };
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);  // open and empty: what the descriptor shows when it is asked
+  for (const Case& c : cases) {
+    FakeReader reader{c.waiting};
+    std::array<Input, 8> inputs;
+    EXPECT_EQ(TakeInput(fds[0], c.revents, reader, inputs), c.expected) << "revents " << std::hex << c.revents;
+    EXPECT_EQ(reader.reads, c.reads) << "revents " << std::hex << c.revents;
+  }
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST(InputStep, TheTerminalIsGoneOnlyOnEvidenceFromItsDescriptor) {
   struct Case {
     const char* name;

@@ -69,6 +69,14 @@ TEST(VideoAdapter, FrameIsTakenAtTheNextCursorMoveOnlyWhenAsked) {
   EXPECT_EQ(frame.At(0, 2).character, ' ');
   EXPECT_EQ(frame.cursorColumn, 2);
   EXPECT_FALSE(video.TakeFrame(frame));  // taken once
+  // The request is used up: the next move publishes nothing until another comes.
+  EXPECT_FALSE(video.FrameWanted());
+  video.SetCursorPosition(0, 3);
+  EXPECT_FALSE(video.TakeFrame(frame));
+  video.RequestFrame();
+  video.SetCursorPosition(0, 4);
+  ASSERT_TRUE(video.TakeFrame(frame));
+  EXPECT_EQ(frame.cursorColumn, 4);
 }
 
 // Writer and reader on two threads: run under TSan this shows no race; the
