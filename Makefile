@@ -1,49 +1,44 @@
-# Two entry points: `make run` builds and starts the simulator, `make test`
-# builds with g++, clang++ and clang++ under the sanitizers and runs every
-# test. `make asan` and `make tsan` run one sanitizer build alone.
-.PHONY: run test build deps bench clean asan tsan
+# Two entry points: `make run` builds the program alone and starts it,
+# `make test` builds with g++, clang++ and clang++ under the sanitizers and
+# runs every test. Each target calls one CMake workflow preset
+# (CMakePresets.json), which configures, builds and tests or packages.
+.PHONY: run test build deps bench package clean asan tsan
+
+# The Debian packages live in the system's Python, whatever python3 comes first on PATH.
+PYTHON3 ?= /usr/bin/python3
 
 deps:
 	@scripts/install-deps
 
+# The program alone, in build/gcc, with nothing else built.
 build: deps
-	cmake --preset gcc >/dev/null
-	cmake --build --preset gcc
+	cmake --workflow --preset binary
 
 run: build
 	./build/gcc/talmorven
 
 test: deps
-	cmake --preset gcc >/dev/null
-	cmake --build --preset gcc
-	cmake --preset clang >/dev/null
-	cmake --build --preset clang
-	cmake --preset asan >/dev/null
-	cmake --build --preset asan
-	cmake --preset tsan >/dev/null
-	cmake --build --preset tsan
-	ctest --preset gcc
-	ctest --preset clang -LE e2e
-	ctest --preset asan
-	ctest --preset tsan
+	cmake --workflow --preset gcc
+	cmake --workflow --preset clang
+	cmake --workflow --preset asan
+	cmake --workflow --preset tsan
 
 # Every test but the long runs, end-to-end ones included, and the fuzz run,
 # under AddressSanitizer with UndefinedBehaviorSanitizer.
 asan: deps
-	cmake --preset asan >/dev/null
-	cmake --build --preset asan
-	ctest --preset asan
+	cmake --workflow --preset asan
 
 # Every test but the long runs, end-to-end ones included, under ThreadSanitizer.
 tsan: deps
-	cmake --preset tsan >/dev/null
-	cmake --build --preset tsan
-	ctest --preset tsan
+	cmake --workflow --preset tsan
 
 bench: deps
-	cmake --preset release >/dev/null
-	cmake --build --preset release
-	python3 bench/report.py build/release
+	cmake --workflow --preset release
+	$(PYTHON3) bench/report.py build/release
+
+# build/package/talmorven_<version>_<arch>.deb, from a stripped release build.
+package: deps
+	cmake --workflow --preset package
 
 clean:
 	rm -rf build

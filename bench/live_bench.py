@@ -17,6 +17,12 @@ import sys
 import termios
 import time
 
+try:
+    import pyte
+except ImportError:
+    sys.exit("live_bench.py needs pyte: the Debian package python3-pyte (scripts/install-deps), "
+             "for the system's /usr/bin/python3")
+
 ROWS, COLUMNS = 25, 80
 TITLE = "TALMORVEN ZORINDALE"
 COUNT_HEADING = "Count"
@@ -27,146 +33,44 @@ WINDOW = 1.0  # seconds the count is watched for
 PATIENCE = 10.0  # seconds any one step may take before the run counts as failed
 RUNS = 3
 
-# One terminal token: a control sequence, an operating-system command, a
-# character-set choice, another escape, a control character, or a run of text.
-TOKEN = re.compile(
-    rb"\x1b\[([0-?]*)[ -/]*([@-~])"
-    rb"|\x1b\][^\x07\x1b]*(?:\x07|\x1b\\)"
-    rb"|\x1b[()*+]."
-    rb"|\x1b([^\[\]()*+])"
-    rb"|([\x00-\x1a\x1c-\x1f])"
-    rb"|([^\x00-\x1f]+)",
-    re.S,
-)
+
+class Terminal(pyte.Screen):
+    """pyte's screen with REP (CSI n b, the last character n times more), which
+    ncurses sends for xterm-256color and pyte 0.8 does not know."""
+
+    last = " "
+
+    def draw(self, data):
+        super().draw(data)
+        if data:
+            self.last = data[-1]
+
+    def repeat_last(self, count=1, *_, **__):
+        self.draw(self.last * max(count, 1))
+
+
+class TerminalStream(pyte.ByteStream):
+    csi = dict(pyte.ByteStream.csi, b="repeat_last")
 
 
 class Screen:
-    """Just enough of a terminal to read its text: cursor moves, erasures and characters."""
+    """The pseudo-terminal's screen as pyte keeps it, read as rows of text."""
 
     def __init__(self):
-        self.rows = [[" "] * COLUMNS for _ in range(ROWS)]
-        self.row = self.column = 0
-        self.saved = (0, 0)
-        self.last = " "
-        self.rest = b""
+        self._terminal = Terminal(COLUMNS, ROWS)
+        self._stream = TerminalStream(self._terminal)
+        self.rows = self._terminal.display
 
     def feed(self, data):
-        data = self.rest + data
-        pos = 0
-        while pos < len(data):
-            match = TOKEN.match(data, pos)
-            if match is None:  # an escape cut short by the end of the read, or garbage
-                if len(data) - pos < 64:
-                    break
-                pos += 1
-                continue
-            pos = match.end()
-            if match.group(2) is not None:
-                self._control(match.group(1).decode(), match.group(2).decode())
-            elif match.group(3) is not None:
-                self._escape(match.group(3))
-            elif match.group(4) is not None:
-                self._character_control(match.group(4)[0])
-            elif match.group(5) is not None:
-                self._text(match.group(5))
-        self.rest = data[pos:]
-
-    def text(self, row):
-        return "".join(self.rows[row])
+        """Takes what the program wrote; the rows are read again only when a cell changed."""
+        self._stream.feed(data)
+        if self._terminal.dirty:
+            self.rows = self._terminal.display
+            self._terminal.dirty.clear()
 
     def find(self, text):
         """The first row showing `text`, or None."""
-        return next((r for r in range(ROWS) if text in self.text(r)), None)
-
-    def _text(self, data):
-        for byte in data:
-            if byte & 0xC0 == 0x80:  # the rest of a UTF-8 character
-                continue
-            self._put(chr(byte) if byte < 0x80 else "?")
-
-    def _put(self, char):
-        if self.column >= COLUMNS:  # the pending wrap of the last column
-            self.column = 0
-            self._line_feed()
-        self.rows[self.row][self.column] = char
-        self.column += 1
-        self.last = char
-
-    def _line_feed(self):
-        if self.row == ROWS - 1:
-            self.rows = self.rows[1:] + [[" "] * COLUMNS]
-        else:
-            self.row += 1
-
-    def _character_control(self, code):
-        if code == 0x0D:
-            self.column = 0
-        elif code == 0x0A:
-            self._line_feed()
-        elif code == 0x08:
-            self.column = max(0, min(self.column, COLUMNS - 1) - 1)
-        elif code == 0x09:
-            self.column = min(COLUMNS - 1, (self.column // 8 + 1) * 8)
-
-    def _escape(self, final):
-        if final == b"7":
-            self.saved = (self.row, self.column)
-        elif final == b"8":
-            self.row, self.column = self.saved
-        elif final == b"M":
-            self.row = max(0, self.row - 1)
-        elif final == b"D":
-            self._line_feed()
-        elif final == b"c":
-            self.__init__()
-
-    def _control(self, parameters, final):
-        if parameters.startswith(("?", ">", "=")):
-            return  # modes, not text
-        values = [int(p) if p.isdigit() else 0 for p in parameters.split(";")] if parameters else []
-        first = values[0] if values else 0
-        n = max(first, 1)
-        line = self.rows[self.row]
-        column = min(self.column, COLUMNS - 1)
-        if final in "Hf":
-            self.row = self._clamp(n - 1, ROWS)
-            self.column = self._clamp((values[1] if len(values) > 1 and values[1] else 1) - 1, COLUMNS)
-        elif final in "G`":
-            self.column = self._clamp(n - 1, COLUMNS)
-        elif final == "d":
-            self.row = self._clamp(n - 1, ROWS)
-        elif final in "ABCD":
-            dr, dc = {"A": (-n, 0), "B": (n, 0), "C": (0, n), "D": (0, -n)}[final]
-            self.row = self._clamp(self.row + dr, ROWS)
-            self.column = self._clamp(column + dc, COLUMNS)
-        elif final == "K":
-            start, end = {0: (column, COLUMNS), 1: (0, column + 1)}.get(first, (0, COLUMNS))
-            line[start:end] = [" "] * (end - start)
-        elif final == "J":
-            above = range(0, self.row) if first in (1, 2) else range(0)
-            below = range(self.row + 1, ROWS) if first in (0, 2) else range(0)
-            for r in [*above, *below]:
-                self.rows[r] = [" "] * COLUMNS
-            self._control(str(first), "K")
-        elif final == "X":
-            end = min(COLUMNS, column + n)
-            line[column:end] = [" "] * (end - column)
-        elif final == "@":
-            line[column:] = ([" "] * n + line[column:])[: COLUMNS - column]
-        elif final == "P":
-            line[column:] = (line[column + n :] + [" "] * n)[: COLUMNS - column]
-        elif final == "b":
-            for _ in range(n):
-                self._put(self.last)
-        elif final in "LM":
-            below = self.rows[self.row :]
-            blank = [[" "] * COLUMNS for _ in range(n)]
-            below = (blank + below) if final == "L" else (below[n:] + blank)
-            self.rows[self.row :] = below[: ROWS - self.row]
-
-    @staticmethod
-    def _clamp(value, size):
-        return max(0, min(size - 1, value))
+        return next((r for r, line in enumerate(self.rows) if text in line), None)
 
 
 def shown_count(screen):
@@ -174,7 +78,7 @@ def shown_count(screen):
     heading = screen.find(COUNT_HEADING)
     if heading is None or heading + 2 >= ROWS:
         return None
-    match = re.search(r"\d[\d,]*", screen.text(heading + 2))
+    match = re.search(r"\d[\d,]*", screen.rows[heading + 2])
     return int(match.group(0).replace(",", "")) if match else None
 
 

@@ -2,6 +2,7 @@
 version, usage errors, the screen after a given drawing against the golden
 screens, the progress display, the install, and NO_COLOR in a terminal."""
 
+import gzip
 import os
 import pty
 import re
@@ -178,7 +179,7 @@ class LongDrawings(ScreenCheck):
 
 
 class Install(unittest.TestCase):
-    def test_install_puts_the_binary_and_the_manual_in_place(self):
+    def test_install_puts_the_binary_the_manual_and_the_licence_in_place(self):
         build = os.environ.get("TALMORVEN_BUILD_DIR")
         cmake = os.environ.get("CMAKE_COMMAND", "cmake")
         if not build:
@@ -186,16 +187,18 @@ class Install(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="talmorven-install-") as prefix:
             subprocess.run([cmake, "--install", build, "--prefix", prefix], check=True, capture_output=True)
             binary = os.path.join(prefix, "bin", "talmorven")
-            manual = os.path.join(prefix, "share", "man", "man6", "talmorven.6")
+            manual = os.path.join(prefix, "share", "man", "man6", "talmorven.6.gz")
             self.assertTrue(os.access(binary, os.X_OK))
             self.assertEqual(subprocess.run([binary, "-V"], capture_output=True, text=True).stdout,
                              f"talmorven {project_version()}\n")
-            with open(manual) as f:
+            with gzip.open(manual, "rt") as f:
                 page = f.read()
-            self.assertTrue(page.startswith(f'.TH TALMORVEN 6 "" "talmorven {project_version()}"'), page[:80])
+            self.assertRegex(page[:80], rf'^\.TH TALMORVEN 6 "\d{{4}}-\d\d-\d\d" "talmorven {re.escape(project_version())}"')
             for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT",
-                            "EXAMPLES"):
+                            "FILES", "BUGS", "EXAMPLES", "AUTHORS", "COPYRIGHT", "SEE ALSO"):
                 self.assertIn(f"\n.SH {section}\n", page)
+            with open(os.path.join(prefix, "share", "doc", "talmorven", "copyright")) as f:
+                self.assertIn("Copyright (c) 2026 the talmorven developers", f.read())
 
 
 class Manual(unittest.TestCase):

@@ -14,6 +14,7 @@
 #include "platform/machine.h"
 #include "screen/screen_support.h"
 #include "support/fakes.h"
+#include "support/long_test.h"
 
 namespace talmorven::screen {
 namespace {
@@ -269,7 +270,7 @@ TEST(SimulationScreenRun, DrawingSixteenMatchesTheExampleAndTheNextDrawingLeaves
 }
 
 // One run past the count's limit; only the drawings looked at reach the screen.
-TEST(SimulationScreenRun, OverflowingTallyAndTheLargestCountShowAsTheyShould) {
+TALMORVEN_LONG_TEST(SimulationScreenRun, OverflowingTallyAndTheLargestCountShowAsTheyShould) {
   struct Check {
     std::uint64_t drawing;
     int row, column;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/fakes.h"
+#include "support/long_test.h"
 
 namespace talmorven::sim {
 namespace {
@@ -114,7 +115,7 @@ TEST(Driver, EveryWinningDrawingIsShownAndTallied) {
 
 // From drawing 9 the sequence repeats with a period of 2,650,079, and the
 // count saturates at 2^24 in single precision.
-TEST(Driver, LongRunPeriodTalliesAndCountLimit) {
+TALMORVEN_LONG_TEST(Driver, RunPeriodTalliesAndCountLimit) {
   constexpr std::uint64_t kPeriod = 2650079;
   ReferenceRun run;
   Combination drawing9{};

@@ -1,0 +1,24 @@
+# The Debian package, built by CPack from what `cmake --install` puts in
+# place (see the package preset): the stripped binary, the compressed manual
+# page and the licence. dpkg-shlibdeps works out the dependencies from the
+# binary itself.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME talmorven)
+set(CPACK_PACKAGE_VENDOR "the talmorven developers")
+set(CPACK_PACKAGE_CONTACT "the talmorven developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "six-from-forty-nine lottery simulator for the terminal")
+# One paragraph, in lines short enough for the package's control file.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "talmorven draws combination after combination of six numbers out of forty-nine"
+  "as fast as the machine allows, compares each with the player's, and keeps a"
+  "fixed 40-column colour screen up to date in the terminal: the number of"
+  "drawings, the latest drawing, how many drawings had 3, 4, 5 and 6 hits, and"
+  "the last winning drawing. Every run is the same and goes on until F1 is"
+  "pressed; --drawings prints the screen after a given drawing without a terminal.")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
