@@ -67,7 +67,8 @@ int Perform(const app::Command& command) {
       std::fputs(app::VersionText().c_str(), stdout);
       return Written(status::kOk);
     case app::Command::Action::kDrawings:
-      return Written(app::RunHeadless(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr));
+      return Written(
+          app::RunHeadless(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr, command.json));
     case app::Command::Action::kRun:
       break;
   }

@@ -37,7 +37,7 @@ constexpr std::string_view kManual = "The manual has the details: man talmorven\
 
 constexpr std::string_view kCopyright =
     "Copyright (C) 2026 the talmorven developers\n"
-    "Licence: MIT; its text is share/doc/talmorven/copyright under the install prefix\n"
+    "Licence: MIT, text in share/doc/talmorven/copyright under the install prefix\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // Where descriptions start, and the width of an exit status column.

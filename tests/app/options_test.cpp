@@ -203,7 +203,7 @@ TEST(CommandLine, VersionNamesTheCopyrightTheLicenceAndNoWarranty) {
   EXPECT_EQ(VersionText(),
             "talmorven " TALMORVEN_VERSION "\n"
             "Copyright (C) 2026 the talmorven developers\n"
-            "Licence: MIT; its text is share/doc/talmorven/copyright under the install prefix\n"
+            "Licence: MIT, text in share/doc/talmorven/copyright under the install prefix\n"
             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
