@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -11,7 +12,7 @@
 
 #include "app/headless.h"
 #include "app/options.h"
-#include "app/simulator.h"
+#include "app/live_run.h"
 #include "console/console.h"
 #include "platform/exit_status.h"
 #include "platform/machine.h"
@@ -21,10 +22,11 @@ namespace {
 using namespace talmorven;
 namespace status = platform::exit_status;
 
-// Runs the simulator on this thread until it ends, gives the terminal back; returns how it ended.
-platform::ProcessExit RunLive(platform::Machine& machine, console::Console& console) {
-  app::Simulator<> simulator(machine);
-  const platform::ProcessExit exit = simulator.Run();
+// Runs the simulator on this thread until it ends, at most `rate` drawings a
+// second unless it is 0, gives the terminal back; returns how it ended.
+platform::ProcessExit RunLive(platform::Machine& machine, console::Console& console, std::uint64_t rate) {
+  app::LiveRun run(machine, rate);
+  const platform::ProcessExit exit = run.Run();
   // The terminal goes back while the trap still exists: a run-time error
   // ends without the program's end, which would have unhooked it.
   console.Stop();
@@ -32,7 +34,7 @@ platform::ProcessExit RunLive(platform::Machine& machine, console::Console& cons
 }
 
 // The full-screen run in the terminal; returns the exit status.
-int RunInTerminal() {
+int RunInTerminal(std::uint64_t rate) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("talmorven: needs an interactive terminal\n", stderr);
     return status::kNoTerminal;
@@ -40,7 +42,7 @@ int RunInTerminal() {
   platform::Machine machine;
   try {
     console::Console console(machine);
-    const platform::ProcessExit exit = RunLive(machine, console);
+    const platform::ProcessExit exit = RunLive(machine, console, rate);
     if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {
@@ -72,7 +74,7 @@ int Perform(const app::Command& command) {
     case app::Command::Action::kRun:
       break;
   }
-  return RunInTerminal();
+  return RunInTerminal(command.rate);
 }
 
 }  // namespace
