@@ -1,5 +1,7 @@
 #include "app/pacer.h"
 
+#include <thread>
+
 namespace talmorven::app {
 
 void Pacer::Wait(BeforeWait& before) {
@@ -23,9 +25,18 @@ void Pacer::WaitOut(PaceClock::TimePoint due) {
   }
 }
 
+// A timed wait on this system oversleeps by tens of microseconds, which
+// would cost a high rate most of its drawings: it ends this long before the
+// time due, and the rest goes by in short yields.
+constexpr PaceClock::Duration kYieldFor = std::chrono::microseconds(200);
+
 void MachineClock::WaitUntil(TimePoint due, std::uint64_t seen) {
   const Duration left = due - Now();
-  if (left > Duration::zero()) keyboard_.WaitForActivity(seen, left);
+  if (left > kYieldFor) {
+    keyboard_.WaitForActivity(seen, left - kYieldFor);
+  } else {
+    std::this_thread::yield();
+  }
 }
 
 }  // namespace talmorven::app
