@@ -59,7 +59,6 @@ class LiveRun {
 
   // Runs the program to its end and returns how the process ended.
   platform::ProcessExit Run() { return simulator_.Run(); }
-  const sim::ProgramState& State() const { return simulator_.State(); }
 
  private:
   PacedView paced_;

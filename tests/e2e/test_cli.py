@@ -224,10 +224,9 @@ class JsonCheck(unittest.TestCase):
         values = json.loads(out)
         self.assertEqual(values.pop("drawing"), drawing)
         self.assertEqual(values, screen_values(run("--drawings", str(drawing), timeout=timeout)[1]))
-        for name in ("count", "player", "drawn", "tallies"):
-            for number in (values[name].values() if name == "tallies" else
-                           values[name] if isinstance(values[name], list) else [values[name]]):
-                self.assertIs(type(number), int, f"{name}: {out}")
+        # Whole numbers written as such: 1e+06 or 3.0 would compare equal above but read as floats.
+        written = [values["count"], *values["player"], *values["drawn"], *values["tallies"].values()]
+        self.assertTrue(all(type(number) is int for number in written), out)
 
 
 class Json(JsonCheck):
