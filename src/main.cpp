@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -12,8 +13,8 @@
 
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/live_run.h"
 #include "app/outside_text.h"
-#include "app/simulator.h"
 #include "app/terminal_refusal.h"
 #include "console/console.h"
 #include "platform/exit_status.h"
@@ -24,10 +25,11 @@ namespace {
 using namespace talmorven;
 namespace status = platform::exit_status;
 
-// Runs the simulator on this thread until it ends, gives the terminal back; returns how it ended.
-platform::ProcessExit RunLive(platform::Machine& machine, console::Console& console) {
-  app::Simulator<> simulator(machine);
-  const platform::ProcessExit exit = simulator.Run();
+// Runs the simulator on this thread until it ends, at most `rate` drawings a
+// second unless it is 0, gives the terminal back; returns how it ended.
+platform::ProcessExit RunLive(platform::Machine& machine, console::Console& console, std::uint64_t rate) {
+  app::LiveRun run(machine, rate);
+  const platform::ProcessExit exit = run.Run();
   // The terminal goes back while the trap still exists: a run-time error
   // ends without the program's end, which would have unhooked it.
   console.Stop();
@@ -35,7 +37,7 @@ platform::ProcessExit RunLive(platform::Machine& machine, console::Console& cons
 }
 
 // The full-screen run in the terminal; returns the exit status.
-int RunInTerminal() {
+int RunInTerminal(std::uint64_t rate) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     std::fputs("talmorven: needs an interactive terminal\n", stderr);
     return status::kNoTerminal;
@@ -43,7 +45,7 @@ int RunInTerminal() {
   platform::Machine machine;
   try {
     console::Console console(machine);
-    const platform::ProcessExit exit = RunLive(machine, console);
+    const platform::ProcessExit exit = RunLive(machine, console, rate);
     if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {
@@ -70,11 +72,12 @@ int Perform(const app::Command& command) {
       std::fputs(app::VersionText().c_str(), stdout);
       return Written(status::kOk);
     case app::Command::Action::kDrawings:
-      return Written(app::RunHeadless(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr));
+      return Written(
+          app::RunHeadless(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr, command.json));
     case app::Command::Action::kRun:
       break;
   }
-  return RunInTerminal();
+  return RunInTerminal(command.rate);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/drawing_values.h"
 #include "platform/exit_status.h"
 
 namespace talmorven::app {
@@ -98,17 +99,20 @@ std::string ScreenText(const platform::Frame& frame) {
   return text;
 }
 
-int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress) {
+int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json) {
   platform::Machine machine;
   std::optional<TerminalProgress> meter;
   if (progress != nullptr) meter.emplace(progress, last);
-  const auto exit = RunToDrawing(machine, last, meter ? &*meter : nullptr);
+  ValueRecorder recorder;
+  const auto exit =
+      RunToDrawing(machine, last, meter ? &*meter : nullptr, sim::RandomGenerator(), json ? &recorder : nullptr);
   if (meter) meter->Clear();
   if (exit) {
     if (exit->message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit->message);
     return exit->status;
   }
-  std::fputs(ScreenText(machine.video.Capture()).c_str(), out);
+  const std::string text = json ? JsonLine(recorder.Values(last)) : ScreenText(machine.video.Capture());
+  std::fputs(text.c_str(), out);
   return platform::exit_status::kOk;
 }
 

@@ -67,15 +67,20 @@ class DrawingCounter final : public ForwardingView {
 };
 
 // Runs the program over `machine` until drawing `last` is complete and
-// brings video memory up to date. Returns how the process ended instead,
-// should it end first (a run-time error).
+// brings video memory up to date; `watch`, if given, sees what the screen is
+// handed up to then. Returns how the process ended instead, should it end
+// first (a run-time error).
 template <class Generator = sim::RandomGenerator>
 std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, std::uint64_t last,
                                                   ProgressReport* progress = nullptr,
-                                                  Generator generator = Generator()) {
+                                                  Generator generator = Generator(), ForwardingView* watch = nullptr) {
   DrawingCounter counter(last, progress);
   Simulator<Generator> simulator(machine, {.view = &counter}, std::move(generator));
   counter.inner = &simulator.Screen();
+  if (watch != nullptr) {
+    watch->inner = counter.inner;
+    counter.inner = watch;
+  }
   try {
     return simulator.Run();
   } catch (const DrawingCounter::Stop&) {
@@ -89,8 +94,9 @@ std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, st
 std::string ScreenText(const platform::Frame& frame);
 
 // The --drawings run: runs to drawing `last`, then writes the screen to
-// `out`. Shows progress on `progress` (a terminal) unless it is null, and
-// clears it at the end. Returns the exit status.
-int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress);
+// `out`, or with `json` the values it is printed from as one line of JSON.
+// Shows progress on `progress` (a terminal) unless it is null, and clears it
+// at the end. Returns the exit status.
+int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json = false);
 
 }  // namespace talmorven::app

@@ -1,9 +1,10 @@
 #include "app/options.h"
 
-#include <array>
 #include <charconv>
 #include <optional>
+#include <vector>
 
+#include "app/option_table.h"
 #include "app/outside_text.h"
 #include "platform/exit_status.h"
 #include "screen/text_screen.h"
@@ -17,83 +18,34 @@ static_assert(screen::kIllegalFunctionCallCode == platform::exit_status::kRunTim
 
 using Action = Command::Action;
 
-// One option: its short and long name, the name of its value (empty when it
-// takes none), what it asks for, and its line in the help text.
-struct Option {
-  char shortName;
-  std::string_view longName;
-  std::string_view valueName;
-  Action action;
-  std::string_view help;
-};
-
-constexpr std::array<Option, 3> kOptions{{
-    {'h', "help", "", Action::kHelp, "show this help and exit"},
-    {'V', "version", "", Action::kVersion, "show the version and exit"},
-    {'n', "drawings", "N", Action::kDrawings,
-     "run without a terminal until drawing N is complete, print\n"
-     "the screen as it stands then and exit (N from 1 to\n"
-     "9223372036854775807)"},
-}};
-
-constexpr std::string_view kProgram = "talmorven";
-
-constexpr std::string_view kAbout =
-    "Usage: talmorven [OPTION]...\n"
-    "Simulates a six-from-forty-nine lottery on a full-screen 40-column display:\n"
-    "draws the player's combination, then draws combination after combination as\n"
-    "fast as the machine allows and counts the drawings with 3, 4, 5 and 6 hits,\n"
-    "until you end the run. Needs a terminal of at least 40 x 25, except with\n"
-    "--drawings.\n";
-
-constexpr std::string_view kKeys =
-    "Keys:\n"
-    "  F1                ends the run (also with Shift, Ctrl or Alt)\n"
-    "  Escape then 1     within a second, ends the run as F1 does, for terminals\n"
-    "                    where F1 does not reach the program (GNOME Terminal\n"
-    "                    keeps it for its help; laptop keyboards that need Fn;\n"
-    "                    macOS); many terminals send Alt+1 as these same two\n"
-    "                    keys, so Alt+1 ends the run too\n"
-    "  other keys        nothing while the drawings run; Ctrl+C never ends it\n";
-
-constexpr std::string_view kEnvironment =
-    "Environment:\n"
-    "  NO_COLOR          when set and not empty, the screen shows without colours\n"
-    "  TERM              the kind of terminal\n";
-
-// Where descriptions start, and the width of an exit status column.
-constexpr int kOptionColumn = 20;
-constexpr int kStatusColumn = 9;
-
-// The option with this long name, if there is one.
-const Option* FindLong(std::string_view name) {
-  for (const Option& option : kOptions) {
-    if (option.longName == name) return &option;
-  }
-  return nullptr;
-}
-
 // The option with this short name, if there is one.
-const Option* FindShort(char name) {
-  for (const Option& option : kOptions) {
-    if (option.shortName == name) return &option;
+const Option* FindShort(std::span<const Option> options, char name) {
+  for (const Option& option : options) {
+    if (option.shortName != '\0' && option.shortName == name) return &option;
   }
   return nullptr;
 }
 
-// The drawing count a value names, if it is a whole number from 1 to kMaxDrawings.
-std::optional<std::uint64_t> DrawingCount(std::string_view value) {
-  std::uint64_t count = 0;
+// The number a value names, if it is a whole number from 1 to `most`.
+std::optional<std::uint64_t> WholeNumber(std::string_view value, std::uint64_t most) {
+  std::uint64_t number = 0;
   const char* end = value.data() + value.size();
-  const auto [stop, error] = std::from_chars(value.data(), end, count);
-  if (error != std::errc() || stop != end || count < 1 || count > kMaxDrawings) return std::nullopt;
-  return count;
+  const auto [stop, error] = std::from_chars(value.data(), end, number);
+  if (error != std::errc() || stop != end || number < 1 || number > most) return std::nullopt;
+  return number;
+}
+
+// The names of an ambiguous prefix's options, as a usage error lists them.
+std::string Possibilities(const std::vector<std::string_view>& names) {
+  std::string text;
+  for (const std::string_view name : names) text += " '--" + std::string(name) + "'";
+  return text;
 }
 
 // Walks the arguments, taking each option and its value.
 class Parser {
  public:
-  explicit Parser(std::span<const char* const> args) : args_(args) {}
+  Parser(std::span<const Option> options, std::span<const char* const> args) : options_(options), args_(args) {}
 
   // Reads the arguments in order, up to the first that decides the outcome.
   std::variant<Command, UsageError> Parse() {
@@ -110,7 +62,7 @@ class Parser {
         if (const auto done = TakeShorts(arg.substr(1))) return *done;
       }
     }
-    return command_;
+    return Checked();
   }
 
  private:
@@ -118,13 +70,27 @@ class Parser {
 
   static UsageError Error(const std::string& problem) { return UsageError{problem}; }
 
-  // "--name" or "--name=value".
+  // The command once every argument is read, if its options go together.
+  std::variant<Command, UsageError> Checked() const {
+    if (command_.json && command_.action != Action::kDrawings) return Error("option '--json' needs --drawings");
+    if (command_.rate != 0 && command_.action == Action::kDrawings) {
+      return Error("option '--rate' does not go with --drawings");
+    }
+    return command_;
+  }
+
+  // "--name" or "--name=value", the name perhaps shortened.
   Outcome TakeLong(std::string_view text) {
     const std::size_t equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
-    const Option* option = FindLong(name);
-    const std::string shown = "--" + std::string(name);
-    if (option == nullptr) return Error("unknown option '" + shown + "'");
+    const LongMatch match = MatchLong(options_, name);
+    const std::string typed = "--" + std::string(name);
+    if (!match.candidates.empty()) {
+      return Error("option '" + typed + "' is ambiguous; possibilities:" + Possibilities(match.candidates));
+    }
+    if (match.option == nullptr) return Error("unknown option '" + typed + "'");
+    const Option* option = match.option;
+    const std::string shown = "--" + std::string(option->longName);
     if (equals == std::string_view::npos) return Take(*option, shown, std::nullopt);
     if (option->valueName.empty()) return Error("option '" + shown + "' takes no value");
     return Take(*option, shown, text.substr(equals + 1));
@@ -133,7 +99,7 @@ class Parser {
   // "-x", several at once as "-hV", or one with its value attached as "-n5".
   Outcome TakeShorts(std::string_view letters) {
     for (std::size_t i = 0; i < letters.size(); ++i) {
-      const Option* option = FindShort(letters[i]);
+      const Option* option = FindShort(options_, letters[i]);
       const std::string shown = std::string("-") + letters[i];
       if (option == nullptr) return Error("unknown option '" + shown + "'");
       if (option->valueName.empty()) {
@@ -152,68 +118,43 @@ class Parser {
       if (next_ == args_.size()) return Error("option '" + shown + "' needs a value");
       value = args_[next_++];
     }
-    if (option.action != Action::kDrawings) return Command{option.action, 0};
-    const auto count = DrawingCount(*value);
-    if (!count) {
-      return Error("invalid number of drawings '" + std::string(*value) + "' (a whole number from 1 to " +
-                   std::to_string(kMaxDrawings) + ")");
+    switch (option.kind) {
+      case OptionKind::kHelp: return Command{Action::kHelp};
+      case OptionKind::kVersion: return Command{Action::kVersion};
+      case OptionKind::kJson: command_.json = true; break;
+      case OptionKind::kDrawings:
+        command_.action = Action::kDrawings;
+        return TakeNumber(*value, "number of drawings", kMaxDrawings, command_.drawings);
+      case OptionKind::kRate: return TakeNumber(*value, "rate", kMaxRate, command_.rate);
     }
-    command_ = Command{Action::kDrawings, *count};
     return std::nullopt;
   }
 
+  // Keeps the number a value names in `into`, or names what is wrong with it.
+  Outcome TakeNumber(std::string_view value, const char* what, std::uint64_t most, std::uint64_t& into) {
+    const auto number = WholeNumber(value, most);
+    if (!number) {
+      return Error("invalid " + std::string(what) + " '" + std::string(value) + "' (a whole number from 1 to " +
+                   std::to_string(most) + ")");
+    }
+    into = *number;
+    return std::nullopt;
+  }
+
+  std::span<const Option> options_;
   std::span<const char* const> args_;
   std::size_t next_ = 0;
   Command command_;
 };
 
-// Appends `text` with every line but the first indented to the option column.
-void AppendIndented(std::string& out, std::string_view text) {
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find('\n', start);
-    out += text.substr(start, end - start);
-    out += '\n';
-    if (end == std::string_view::npos) return;
-    out.append(kOptionColumn, ' ');
-    start = end + 1;
-  }
-}
-
-// The options section, from the table.
-std::string OptionsText() {
-  std::string text = "Options:\n";
-  for (const Option& option : kOptions) {
-    std::string names = std::string("  -") + option.shortName + ", --" + std::string(option.longName);
-    if (!option.valueName.empty()) {
-      names += ' ';
-      names += option.valueName;
-    }
-    names.resize(kOptionColumn, ' ');
-    text += names;
-    AppendIndented(text, option.help);
-  }
-  return text;
-}
-
-// The exit status section, from the platform's list.
-std::string ExitStatusText() {
-  std::string text = "Exit status:\n";
-  for (const platform::ExitStatusMeaning& entry : platform::kExitStatuses) {
-    std::string status = "  ";
-    status += std::to_string(entry.status);
-    status.resize(kStatusColumn, ' ');
-    text += status;
-    text += entry.meaning;
-    text += '\n';
-  }
-  text += "  128+N  ended by another signal N\n";
-  return text;
-}
-
 }  // namespace
 
 std::variant<Command, UsageError> ParseCommandLine(std::span<const char* const> args) {
-  return Parser(args).Parse();
+  return ParseWith(kOptions, args);
+}
+
+std::variant<Command, UsageError> ParseWith(std::span<const Option> options, std::span<const char* const> args) {
+  return Parser(options, args).Parse();
 }
 
 std::string UsageErrorText(const UsageError& error, bool utf8) {
@@ -221,11 +162,21 @@ std::string UsageErrorText(const UsageError& error, bool utf8) {
          " --help'.\n";
 }
 
-std::string HelpText() {
-  return std::string(kAbout) + "\n" + OptionsText() + "\n" + std::string(kKeys) + "\n" + std::string(kEnvironment) +
-         "\n" + ExitStatusText();
+LongMatch MatchLong(std::span<const Option> options, std::string_view name) {
+  LongMatch match;
+  if (name.empty()) return match;
+  for (const Option& option : options) {
+    if (option.longName == name) return {&option, {}};
+    if (!option.longName.starts_with(name)) continue;
+    match.option = &option;
+    match.candidates.push_back(option.longName);
+  }
+  if (match.candidates.size() > 1) {
+    match.option = nullptr;
+  } else {
+    match.candidates.clear();
+  }
+  return match;
 }
-
-std::string VersionText() { return std::string(kProgram) + " " TALMORVEN_VERSION "\n"; }
 
 }  // namespace talmorven::app

@@ -13,12 +13,16 @@ namespace talmorven::app {
 
 // The largest drawing --drawings takes: 2^63 - 1.
 inline constexpr std::uint64_t kMaxDrawings = std::numeric_limits<std::int64_t>::max();
+// The most drawings a second --rate takes.
+inline constexpr std::uint64_t kMaxRate = 1'000'000'000;
 
 // What the command line asks for.
 struct Command {
   enum class Action { kRun, kHelp, kVersion, kDrawings };
   Action action = Action::kRun;
   std::uint64_t drawings = 0;  // with kDrawings: the drawing to stop after, 1 to kMaxDrawings
+  bool json = false;           // with kDrawings: the screen's values as JSON instead of the screen
+  std::uint64_t rate = 0;      // with kRun: at most this many drawings a second, 1 to kMaxRate; 0: no limit
   friend bool operator==(const Command&, const Command&) = default;
 };
 
@@ -30,17 +34,20 @@ struct UsageError {
 };
 
 // Reads the arguments after the program's name. --help and --version act at
-// once, as they come; any argument after them goes unread.
+// once, as they come; any argument after them goes unread. A long option may
+// be shortened to any prefix that names it alone.
 std::variant<Command, UsageError> ParseCommandLine(std::span<const char* const> args);
 
 // The two lines a usage error prints on standard error, the problem shown as
 // outside text for a locale whose codeset is UTF-8 or not (`utf8`).
 std::string UsageErrorText(const UsageError& error, bool utf8);
 
-// What --help prints: what the program does, its options, keys and exit statuses.
+// What --help prints: what the program does, its options, keys, environment
+// and exit statuses, and where the manual is.
 std::string HelpText();
 
-// What --version prints.
+// What --version prints: the version, the copyright, the licence and where
+// its text is installed, and the absence of warranty.
 std::string VersionText();
 
 }  // namespace talmorven::app

@@ -32,9 +32,15 @@ void Keyboard::BreakRequest() {
   Signal();
 }
 
-bool Keyboard::WaitForActivity(std::chrono::milliseconds limit) {
+bool Keyboard::WaitForActivity(std::chrono::milliseconds limit) { return WaitForActivity(Events(), limit); }
+
+std::uint64_t Keyboard::Events() {
+  const std::lock_guard lock(activityLock_);
+  return events_;
+}
+
+bool Keyboard::WaitForActivity(std::uint64_t seen, std::chrono::nanoseconds limit) {
   std::unique_lock lock(activityLock_);
-  const std::uint64_t seen = events_;
   return activity_.wait_for(lock, limit, [&] { return events_ != seen; });
 }
 

@@ -83,6 +83,12 @@ class Keyboard {
   // Gives up the processor until a key-down or break arrives, or `limit`
   // passes; returns whether something arrived.
   bool WaitForActivity(std::chrono::milliseconds limit);
+  // How many key-downs and breaks have arrived so far.
+  std::uint64_t Events();
+  // Gives up the processor until more than `seen` key-downs and breaks have
+  // arrived (at once if they already have), or `limit` passes; returns
+  // whether they have.
+  bool WaitForActivity(std::uint64_t seen, std::chrono::nanoseconds limit);
 
   // --- device side ---
   // A key went down: the hook sees it first; if not consumed it is queued.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/option_table.h"
 #include "platform/exit_status.h"
 
 namespace talmorven::app {
@@ -49,6 +51,23 @@ TEST(CommandLine, TakesEachOptionInItsForms) {
       {{"-hV"}, {Action::kHelp, 0}},
       {{"-hx"}, {Action::kHelp, 0}},
       {{"-Vn5"}, {Action::kVersion, 0}},
+      // --json goes with --drawings, before or after it; --rate with the live run.
+      {{"--drawings", "7", "--json"}, {Action::kDrawings, 7, true}},
+      {{"--json", "-n7"}, {Action::kDrawings, 7, true}},
+      {{"-r", "1"}, {Action::kRun, 0, false, 1}},
+      {{"-r1000000000"}, {Action::kRun, 0, false, kMaxRate}},
+      {{"--rate", "60"}, {Action::kRun, 0, false, 60}},
+      {{"--rate=60", "--rate", "5"}, {Action::kRun, 0, false, 5}},
+      {{"--json", "--help"}, {Action::kHelp, 0}},  // acts at once: nothing left to check
+      {{"--rate", "5", "-V"}, {Action::kVersion, 0}},
+      // Any prefix that names one option alone, down to one letter; the value as for the full name.
+      {{"--draw", "16"}, {Action::kDrawings, 16}},
+      {{"--d=16"}, {Action::kDrawings, 16}},
+      {{"--drawing", "16", "--js"}, {Action::kDrawings, 16, true}},
+      {{"--vers"}, {Action::kVersion, 0}},
+      {{"--v"}, {Action::kVersion, 0}},
+      {{"--he"}, {Action::kHelp, 0}},
+      {{"--ra", "9"}, {Action::kRun, 0, false, 9}},
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.args);
@@ -67,8 +86,11 @@ TEST(CommandLine, NamesWhatIsWrongWithEveryOtherCommandLine) {
       {{"--bogus"}, "unknown option '--bogus'"},
       {{"-x"}, "unknown option '-x'"},
       {{"-xh"}, "unknown option '-x'"},
-      {{"--draw", "5"}, "unknown option '--draw'"},  // no abbreviations
+      {{"--drawingsx", "5"}, "unknown option '--drawingsx'"},  // longer than a name is no prefix
+      {{"--ratee=5"}, "unknown option '--ratee'"},
+      {{"--=5"}, "unknown option '--'"},
       {{"--HELP"}, "unknown option '--HELP'"},
+      {{"--H"}, "unknown option '--H'"},
       {{"---help"}, "unknown option '---help'"},
       {{"stray"}, "unexpected argument 'stray'"},
       {{"-"}, "unexpected argument '-'"},
@@ -77,6 +99,19 @@ TEST(CommandLine, NamesWhatIsWrongWithEveryOtherCommandLine) {
       {{"-n"}, "option '-n' needs a value"},
       {{"--drawings"}, "option '--drawings' needs a value"},
       {{"--help=yes"}, "option '--help' takes no value"},
+      {{"--json=1", "-n", "5"}, "option '--json' takes no value"},
+      // A shortened name is named in full once it is known.
+      {{"--draw"}, "option '--drawings' needs a value"},
+      {{"--vers=2"}, "option '--version' takes no value"},
+      {{"--json"}, "option '--json' needs --drawings"},
+      {{"--json", "--rate", "3"}, "option '--json' needs --drawings"},
+      {{"-n", "5", "-r", "3"}, "option '--rate' does not go with --drawings"},
+      {{"--rate=3", "--draw=5", "--json"}, "option '--rate' does not go with --drawings"},
+      {{"-r"}, "option '-r' needs a value"},
+      {{"--rate", "0"}, "invalid rate '0' (a whole number from 1 to 1000000000)"},
+      {{"--rate", "1000000001"}, "invalid rate '1000000001' (a whole number from 1 to 1000000000)"},
+      {{"-r", "2.5"}, "invalid rate '2.5' (a whole number from 1 to 1000000000)"},
+      {{"-r", "-1"}, "invalid rate '-1' (a whole number from 1 to 1000000000)"},
       {{"--drawings="}, "invalid number of drawings '' " + range},
       {{"-n", "0"}, "invalid number of drawings '0' " + range},
       {{"-n", "-5"}, "invalid number of drawings '-5' " + range},
@@ -134,20 +169,82 @@ TEST(CommandLine, UsageErrorShowsTheArgumentAsOutsideText) {
   }
 }
 
-TEST(CommandLine, VersionComesFromTheProject) {
-  EXPECT_EQ(VersionText(), "talmorven " TALMORVEN_VERSION "\n");
+// The program's own long names begin with five different letters; a table
+// with shared beginnings shows how a prefix chooses.
+constexpr std::array<Option, 4> kSharedBeginnings{{
+    {'a', "draw", "", OptionKind::kHelp, ""},
+    {'b', "drawings", "N", OptionKind::kDrawings, ""},
+    {'c', "drop", "", OptionKind::kJson, ""},
+    {'d', "version", "", OptionKind::kVersion, ""},
+}};
+
+TEST(CommandLine, APrefixNamesTheOptionItBeginsAloneOrEveryOneItBegins) {
+  const auto& table = kSharedBeginnings;
+  struct Case {
+    const char* name;
+    const Option* option;
+    std::vector<std::string_view> candidates;
+  };
+  const Case cases[] = {
+      {"draw", &table[0], {}},  // a whole name wins over the longer one it begins
+      {"drawi", &table[1], {}},
+      {"drawings", &table[1], {}},
+      {"dro", &table[2], {}},
+      {"v", &table[3], {}},
+      {"dra", nullptr, {"draw", "drawings"}},
+      {"d", nullptr, {"draw", "drawings", "drop"}},
+      {"x", nullptr, {}},
+      {"", nullptr, {}},
+      {"drawingsx", nullptr, {}},
+      {"Draw", nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    const LongMatch match = MatchLong(table, c.name);
+    EXPECT_EQ(match.option, c.option) << c.name;
+    EXPECT_EQ(match.candidates, c.candidates) << c.name;
+  }
+  // Every prefix of each of the program's names names that option.
+  for (const Option& option : kOptions) {
+    for (std::size_t length = 1; length <= option.longName.size(); ++length) {
+      EXPECT_EQ(MatchLong(kOptions, option.longName.substr(0, length)).option, &option) << option.longName;
+    }
+  }
+}
+
+TEST(CommandLine, AnAmbiguousPrefixIsAUsageErrorListingThePossibilities) {
+  struct Case {
+    std::vector<const char*> args;
+    std::variant<Command, UsageError> expected;
+  };
+  const Case cases[] = {
+      {{"--dra"}, UsageError{"option '--dra' is ambiguous; possibilities: '--draw' '--drawings'"}},
+      {{"--d=5"}, UsageError{"option '--d' is ambiguous; possibilities: '--draw' '--drawings' '--drop'"}},
+      {{"--draw"}, Command{Action::kHelp, 0}},
+      {{"--drawi", "3"}, Command{Action::kDrawings, 3}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseWith(kSharedBeginnings, c.args), c.expected) << Joined(c.args);
+}
+
+TEST(CommandLine, VersionNamesTheCopyrightTheLicenceAndNoWarranty) {
+  EXPECT_EQ(VersionText(),
+            "talmorven " TALMORVEN_VERSION "\n"
+            "Copyright (C) 2026 the talmorven developers\n"
+            "Licence: MIT, text in share/doc/talmorven/copyright under the install prefix\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 TEST(CommandLine, HelpNamesTheOptionsKeysAndEveryExitStatus) {
   const std::string help = HelpText();
-  for (const char* text : {"-h, --help", "-V, --version", "-n, --drawings N", "Escape then 1", "Alt+1",
-                           "GNOME Terminal", "Fn", "macOS", "NO_COLOR", "F1"}) {
+  for (const char* text : {"-h, --help", "-V, --version", "-n, --drawings N", "\n      --json ", "-r, --rate N",
+                           "never pausing unless --rate", "Escape then 1", "Alt+1", "GNOME Terminal", "Fn", "macOS",
+                           "NO_COLOR", "F1"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   for (const platform::ExitStatusMeaning& entry : platform::kExitStatuses) {
     const std::string line = "\n  " + std::to_string(entry.status) + " ";
     EXPECT_NE(help.find(line), std::string::npos) << entry.status;
   }
+  EXPECT_TRUE(help.ends_with("\nThe manual has the details: man talmorven\n")) << help;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 }

@@ -110,7 +110,7 @@ class Pane:
     """One run of talmorven in a fresh tmux server, behind a stand-in shell."""
 
     def __init__(self, width=80, height=25, term="tmux-256color", ignore_hangup=False, terminfo=None,
-                 no_color=None):
+                 no_color=None, args=()):
         if not BINARY:
             raise RuntimeError("TALMORVEN_BINARY is not set")
         self.width, self.height = width, height
@@ -120,7 +120,7 @@ class Pane:
         # NO_COLOR only where a test asks for it, whatever the caller's environment.
         env = (["-u", "NO_COLOR"] if no_color is None else [f"NO_COLOR={no_color}"]) + env
         command = ["env"] + env + [sys.executable, os.path.join(HERE, "pane_shell.py"), self.dir, BINARY,
-                                   "1" if ignore_hangup else "0"]
+                                   "1" if ignore_hangup else "0", *args]
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), " ".join(map(_quote, command)))
         if not wait_for(lambda: "shell-ready" in self.text()):
             raise RuntimeError("the pane's shell did not start:\n" + self.text())

@@ -1,5 +1,5 @@
 """Plays the shell inside a tmux pane: notes the terminal's modes, waits for
-the test's Enter, runs talmorven, and records how it ended and the modes it
+the test's Enter, runs talmorven with the arguments given, and records how it ended and the modes it
 left behind. Then it stays, so that the test can look at the pane."""
 
 import json
@@ -16,7 +16,7 @@ def stty():
 
 
 def main():
-    out_dir, binary, ignore_hangup = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
+    out_dir, binary, ignore_hangup, args = sys.argv[1], sys.argv[2], sys.argv[3] == "1", sys.argv[4:]
     before = stty()
     print("shell-ready", flush=True)
     sys.stdin.readline()
@@ -26,7 +26,7 @@ def main():
         if ignore_hangup:
             signal.signal(signal.SIGHUP, signal.SIG_IGN)
 
-    child = subprocess.Popen([binary], preexec_fn=prepare_child)
+    child = subprocess.Popen([binary, *args], preexec_fn=prepare_child)
     with open(os.path.join(out_dir, "pid"), "w") as f:
         f.write(str(child.pid))
     status = child.wait()

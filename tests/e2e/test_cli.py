@@ -1,8 +1,10 @@
 """The command line of the real binary, with and without a terminal: help,
-version, usage errors, the screen after a given drawing against the golden
-screens, the progress display, the install, and NO_COLOR in a terminal."""
+version, usage errors, shortened options, the screen after a given drawing
+against the golden screens, its values as JSON against that screen, the
+progress display, the install, NO_COLOR in a terminal, and --rate."""
 
 import gzip
+import json
 import os
 import pty
 import re
@@ -12,8 +14,8 @@ import tempfile
 import time
 import unittest
 
-from harness import BINARY, HERE, PATIENCE, Pane, end_with_f1
-from screens import screen_mismatches
+from harness import BINARY, HERE, PATIENCE, Pane, end_with_f1, terminal_problems, wait_for
+from screens import count_shown, screen_mismatches
 
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 GOLDEN = os.path.join(SOURCE, "tests", "app", "golden")
@@ -31,6 +33,13 @@ SKIP_LONG = bool(os.environ.get("TALMORVEN_SKIP_LONG"))
 def project_version():
     with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
         return re.search(r"project\(talmorven VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def version_text():
+    return (f"talmorven {project_version()}\n"
+            "Copyright (C) 2026 the talmorven developers\n"
+            "Licence: MIT, text in share/doc/talmorven/copyright under the install prefix\n"
+            "There is NO WARRANTY, to the extent permitted by law.\n")
 
 
 def run(*args, timeout=PATIENCE):
@@ -81,16 +90,18 @@ class HelpAndVersion(unittest.TestCase):
                 self.assertEqual(status, 0)
                 self.assertEqual(err, "")
                 self.assertTrue(out.startswith("Usage: talmorven [OPTION]...\n"), out)
-                for text in ("-h, --help", "-V, --version", "-n, --drawings N", "F1", "Escape then 1", "Alt+1",
-                             "GNOME Terminal", "macOS", "NO_COLOR"):
+                for text in ("-h, --help", "-V, --version", "-n, --drawings N", "      --json ", "-r, --rate N",
+                             "never pausing unless --rate", "F1", "Escape then 1", "Alt+1", "GNOME Terminal", "macOS",
+                             "NO_COLOR"):
                     self.assertIn(text, out)
+                self.assertTrue(out.endswith("\n\nThe manual has the details: man talmorven\n"), out[-200:])
                 for status_code in (0, 1, 2, 5, 129, 143, 131):
                     self.assertRegex(out, rf"\n  {status_code} +\S")
 
-    def test_version_without_a_terminal_comes_from_the_project(self):
+    def test_version_without_a_terminal_comes_from_the_project_with_its_licence(self):
         for option in ("-V", "--version"):
             with self.subTest(option):
-                self.assertEqual(run(option), (0, f"talmorven {project_version()}\n", ""))
+                self.assertEqual(run(option), (0, version_text(), ""))
 
     def test_output_that_cannot_be_written_is_a_failure(self):
         for args in (["--help"], ["--version"], ["--drawings", "1"]):
@@ -125,6 +136,13 @@ class UsageErrors(unittest.TestCase):
         (["-n", "9223372036854775808"],
          "invalid number of drawings '9223372036854775808' (a whole number from 1 to 9223372036854775807)"),
         (["-n", "12.5"], "invalid number of drawings '12.5' (a whole number from 1 to 9223372036854775807)"),
+        (["--drawingsx", "5"], "unknown option '--drawingsx'"),
+        (["--json"], "option '--json' needs --drawings"),
+        (["--js", "--rate", "5"], "option '--json' needs --drawings"),
+        (["--rate", "3", "-n", "5"], "option '--rate' does not go with --drawings"),
+        (["--rate"], "option '--rate' needs a value"),
+        (["--ra=0"], "invalid rate '0' (a whole number from 1 to 1000000000)"),
+        (["-r", "1000000001"], "invalid rate '1000000001' (a whole number from 1 to 1000000000)"),
     ]
 
     def test_each_is_one_line_naming_the_problem_then_the_hint_and_status_2(self):
@@ -170,12 +188,67 @@ class Drawings(ScreenCheck):
         self.assertRegex(text, r"\r +\r$", "cleared at the end")
 
 
+class Prefixes(unittest.TestCase):
+    def test_a_long_option_shortened_to_a_prefix_works_as_the_whole_name(self):
+        self.assertEqual(run("--draw", "16"), (0, golden(16), ""))
+        self.assertEqual(run("--d=16"), (0, golden(16), ""))
+        self.assertEqual(run("--vers"), (0, version_text(), ""))
+        self.assertEqual(run("--he")[:2], run("--help")[:2])
+        status, out, _ = run("--draw", "16", "--js")
+        self.assertEqual((status, json.loads(out)["drawing"]), (0, 16))
+
+
+def numbers(text):
+    """The whole numbers a line of the screen shows, without digit groups or overflow marks."""
+    return [int(word.replace(",", "").lstrip("%")) for word in text.split()]
+
+
+def screen_values(screen):
+    """What the screen of a drawing shows, by the names the JSON gives it."""
+    lines = screen.split("\n")
+    count, *drawn = numbers(lines[10])
+    winning = numbers(lines[20])
+    return {
+        "count": count,
+        "player": numbers(lines[5]),
+        "drawn": drawn,
+        "tallies": dict(zip(("three_hits", "four_hits", "five_hits", "six_hits"), numbers(lines[16]))),
+        "last_winning": {"hits": winning[0], "numbers": winning[1:]} if winning else None,
+    }
+
+
+class JsonCheck(unittest.TestCase):
+    def check_json(self, drawing, timeout=PATIENCE):
+        status, out, err = run("--drawings", str(drawing), "--json", timeout=timeout)
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(out.endswith("}\n") and out.count("\n") == 1, f"one line: {out!r}")
+        values = json.loads(out)
+        self.assertEqual(values.pop("drawing"), drawing)
+        self.assertEqual(values, screen_values(run("--drawings", str(drawing), timeout=timeout)[1]))
+        # Whole numbers written as such: 1e+06 or 3.0 would compare equal above but read as floats.
+        written = [values["count"], *values["player"], *values["drawn"], *values["tallies"].values()]
+        self.assertTrue(all(type(number) is int for number in written), out)
+
+
+class Json(JsonCheck):
+    def test_the_values_are_those_of_the_screen_of_the_same_drawing(self):
+        # Drawing 15 comes just before the first win: the last winning drawing is null.
+        for drawing in [15] + SHORT_DRAWINGS:
+            with self.subTest(drawing=drawing):
+                self.check_json(drawing)
+
+
 @unittest.skipIf(SKIP_LONG, "the long runs have a test of their own")
-class LongDrawings(ScreenCheck):
+class LongDrawings(ScreenCheck, JsonCheck):
     def test_past_the_tally_overflow_and_the_count_limit_match_the_golden_screens(self):
         for drawing in LONG_DRAWINGS:
             with self.subTest(drawing=drawing):
                 self.check_screen(drawing, timeout=300)
+
+    def test_past_the_tally_overflow_and_the_count_limit_the_json_holds_the_screens_values(self):
+        for drawing in LONG_DRAWINGS:
+            with self.subTest(drawing=drawing):
+                self.check_json(drawing, timeout=300)
 
 
 class Install(unittest.TestCase):
@@ -189,8 +262,7 @@ class Install(unittest.TestCase):
             binary = os.path.join(prefix, "bin", "talmorven")
             manual = os.path.join(prefix, "share", "man", "man6", "talmorven.6.gz")
             self.assertTrue(os.access(binary, os.X_OK))
-            self.assertEqual(subprocess.run([binary, "-V"], capture_output=True, text=True).stdout,
-                             f"talmorven {project_version()}\n")
+            self.assertEqual(subprocess.run([binary, "-V"], capture_output=True, text=True).stdout, version_text())
             with gzip.open(manual, "rt") as f:
                 page = f.read()
             self.assertRegex(page[:80], rf'^\.TH TALMORVEN 6 "\d{{4}}-\d\d-\d\d" "talmorven {re.escape(project_version())}"')
@@ -228,6 +300,26 @@ class NoColour(unittest.TestCase):
                 problems = screen_mismatches(pane.cells(), 25, 80, look)
                 self.assertEqual(problems[:10], [], f"{len(problems)} differences")
                 end_with_f1(self, pane)
+
+
+class Rate(unittest.TestCase):
+    def test_at_one_a_second_the_count_climbs_slowly_and_the_exit_keys_end_the_run_at_once(self):
+        for name, press in (("F1", lambda pane: pane.send("F1")), ("Escape then 1", lambda pane: pane.send_bytes("1b 31"))):
+            with self.subTest(name), Pane(args=["--rate", "1"]) as pane:
+                pane.start()
+                time.sleep(2)
+                count = count_shown(pane.cells(), 25, 80)
+                self.assertIsNotNone(count, pane.text())
+                self.assertLessEqual(count, 3, "at most one drawing a second")
+                self.assertTrue(wait_for(lambda: (count_shown(pane.cells(), 25, 80) or 0) > count), "still climbs")
+                # Just after a drawing: the next is most of a second away.
+                pressed = time.monotonic()
+                press(pane)
+                result = pane.result()
+                self.assertIsNotNone(result, f"{name} did not end the run")
+                self.assertEqual(result["status"], 0)
+                self.assertLess(result["ended_at"] - pressed, 0.8, "ended without waiting for the next drawing")
+                self.assertEqual(terminal_problems(pane, result), [])
 
 
 if __name__ == "__main__":

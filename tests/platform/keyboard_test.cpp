@@ -127,6 +127,17 @@ TEST(Keyboard, AKeyDownOrABreakWakesTheWait) {
 TEST(Keyboard, WaitWithNothingComingRunsToItsLimit) {
   Keyboard keyboard;
   EXPECT_FALSE(keyboard.WaitForActivity(std::chrono::milliseconds(5)));
+  EXPECT_FALSE(keyboard.WaitForActivity(keyboard.Events(), std::chrono::microseconds(50)));
+}
+
+TEST(Keyboard, AWaitFromAnEarlierCountEndsAtOnceWhenKeysCameSince) {
+  Keyboard keyboard;
+  const std::uint64_t seen = keyboard.Events();
+  keyboard.KeyDown(30, 'a');
+  keyboard.BreakRequest();
+  EXPECT_EQ(keyboard.Events(), seen + 2);
+  // Counted before the keys came, the wait does not wait for another.
+  EXPECT_TRUE(keyboard.WaitForActivity(seen, std::chrono::seconds(30)));
 }
 
 }  // namespace

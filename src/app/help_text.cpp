@@ -1,0 +1,103 @@
+// The texts --help and --version answer with.
+#include <string>
+#include <string_view>
+
+#include "app/option_table.h"
+#include "app/options.h"
+#include "platform/exit_status.h"
+
+namespace talmorven::app {
+
+namespace {
+
+constexpr std::string_view kAbout =
+    "Usage: talmorven [OPTION]...\n"
+    "Simulates a six-from-forty-nine lottery on a full-screen 40-column display:\n"
+    "draws the player's combination, then draws combination after combination as\n"
+    "fast as the machine allows, never pausing unless --rate asks it to, and\n"
+    "counts the drawings with 3, 4, 5 and 6 hits, until you end the run. Needs a\n"
+    "terminal of at least 40 x 25, except with --drawings.\n";
+
+constexpr std::string_view kKeys =
+    "Keys:\n"
+    "  F1                ends the run (also with Shift, Ctrl or Alt)\n"
+    "  Escape then 1     within a second, ends the run as F1 does, for terminals\n"
+    "                    where F1 does not reach the program (GNOME Terminal\n"
+    "                    keeps it for its help; laptop keyboards that need Fn;\n"
+    "                    macOS); many terminals send Alt+1 as these same two\n"
+    "                    keys, so Alt+1 ends the run too\n"
+    "  other keys        nothing while the drawings run; Ctrl+C never ends it\n";
+
+constexpr std::string_view kEnvironment =
+    "Environment:\n"
+    "  NO_COLOR          when set and not empty, the screen shows without colours\n"
+    "  TERM              the kind of terminal\n";
+
+constexpr std::string_view kManual = "The manual has the details: man talmorven\n";
+
+constexpr std::string_view kCopyright =
+    "Copyright (C) 2026 the talmorven developers\n"
+    "Licence: MIT, text in share/doc/talmorven/copyright under the install prefix\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// Where descriptions start, and the width of an exit status column.
+constexpr int kOptionColumn = 20;
+constexpr int kStatusColumn = 9;
+
+// Appends `text` with every line but the first indented to the option column.
+void AppendIndented(std::string& out, std::string_view text) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    out += text.substr(start, end - start);
+    out += '\n';
+    if (end == std::string_view::npos) return;
+    out.append(kOptionColumn, ' ');
+    start = end + 1;
+  }
+}
+
+// An option's names as the help shows them: "-n, --drawings N", or "    --json" without a short one.
+std::string Names(const Option& option) {
+  std::string names = option.shortName != '\0' ? std::string("  -") + option.shortName + ", " : "      ";
+  names += "--" + std::string(option.longName);
+  if (!option.valueName.empty()) names += " " + std::string(option.valueName);
+  return names;
+}
+
+// The options section, from the table.
+std::string OptionsText() {
+  std::string text = "Options:\n";
+  for (const Option& option : kOptions) {
+    std::string names = Names(option);
+    names.resize(kOptionColumn, ' ');
+    text += names;
+    AppendIndented(text, option.help);
+  }
+  return text;
+}
+
+// The exit status section, from the platform's list.
+std::string ExitStatusText() {
+  std::string text = "Exit status:\n";
+  for (const platform::ExitStatusMeaning& entry : platform::kExitStatuses) {
+    std::string status = "  ";
+    status += std::to_string(entry.status);
+    status.resize(kStatusColumn, ' ');
+    text += status;
+    text += entry.meaning;
+    text += '\n';
+  }
+  text += "  128+N  ended by another signal N\n";
+  return text;
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return std::string(kAbout) + "\n" + OptionsText() + "\n" + std::string(kKeys) + "\n" + std::string(kEnvironment) +
+         "\n" + ExitStatusText() + "\n" + std::string(kManual);
+}
+
+std::string VersionText() { return std::string(kProgram) + " " TALMORVEN_VERSION "\n" + std::string(kCopyright); }
+
+}  // namespace talmorven::app

@@ -1,0 +1,70 @@
+// The full-screen run as main() starts it: the simulator over the machine a
+// console shows, as fast as the machine allows or, with a rate, paced.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/forwarding_view.h"
+#include "app/pacer.h"
+#include "app/simulator.h"
+#include "platform/machine.h"
+
+namespace talmorven::app {
+
+// Stands between the driver and the screen and waits between drawings. A
+// drawing is complete when the next is about to be shown, so the wait comes
+// before each drawing's result but the first; if the run waits, the screen
+// is first brought up to date and published as a frame, so the terminal
+// shows the drawing just complete all through the wait.
+class PacedView final : public ForwardingView, private BeforeWait {
+ public:
+  // Binds the pacer and the screen, which exist only once the simulator does.
+  void Attach(Pacer& pacer, screen::SimulationScreen& screen, platform::VideoAdapter& video) {
+    pacer_ = &pacer;
+    screen_ = &screen;
+    video_ = &video;
+    inner = &screen;
+  }
+
+  void ShowDrawResult(sim::Single count, const sim::Combination& drawn, const sim::Tallies& tallies) override {
+    pacer_->Wait(*this);
+    ForwardingView::ShowDrawResult(count, drawn, tallies);
+  }
+
+ private:
+  // Carries out the put-off writes; the cursor move that ends them takes the frame.
+  void ShowScreen() override {
+    video_->RequestFrame();
+    screen_->Flush();
+  }
+
+  Pacer* pacer_ = nullptr;
+  screen::SimulationScreen* screen_ = nullptr;
+  platform::VideoAdapter* video_ = nullptr;
+};
+
+// The live run; `rate` is the most drawings a second, 0 for no limit. A
+// test may pass a clock of its own for the machine's.
+class LiveRun {
+ public:
+  LiveRun(platform::Machine& machine, std::uint64_t rate, PaceClock* clock = nullptr)
+      : simulator_(machine, {.view = rate != 0 ? &paced_ : nullptr}), clock_(machine.keyboard) {
+    if (rate == 0) return;
+    pacer_.emplace(rate, clock != nullptr ? *clock : clock_, simulator_.Trap());
+    paced_.Attach(*pacer_, simulator_.Screen(), machine.video);
+  }
+  LiveRun(const LiveRun&) = delete;
+  LiveRun& operator=(const LiveRun&) = delete;
+
+  // Runs the program to its end and returns how the process ended.
+  platform::ProcessExit Run() { return simulator_.Run(); }
+
+ private:
+  PacedView paced_;
+  Simulator<> simulator_;
+  MachineClock clock_;
+  std::optional<Pacer> pacer_;
+};
+
+}  // namespace talmorven::app

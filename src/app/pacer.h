@@ -1,0 +1,79 @@
+// The speed limit of --rate: drawings at least one period apart, each gap a
+// minimum (a drawing that comes late is not followed by a shorter gap), and
+// a wait that the exit key ends at once.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "platform/keyboard.h"
+#include "sim/interfaces.h"
+
+namespace talmorven::app {
+
+// How a paced run tells the time and waits; a test's clock is its own.
+class PaceClock {
+ public:
+  using Duration = std::chrono::nanoseconds;
+  using TimePoint = std::chrono::time_point<std::chrono::steady_clock, Duration>;
+
+  virtual TimePoint Now() = 0;
+  // How many key events have arrived so far.
+  virtual std::uint64_t KeyEvents() = 0;
+  // Waits until `due`, or less: at once if more than `seen` key events have
+  // arrived by now, else until the next one.
+  virtual void WaitUntil(TimePoint due, std::uint64_t seen) = 0;
+
+ protected:
+  ~PaceClock() = default;
+};
+
+// What has to happen before the run waits: the screen shown as it stands.
+class BeforeWait {
+ public:
+  virtual void ShowScreen() = 0;
+
+ protected:
+  ~BeforeWait() = default;
+};
+
+class Pacer {
+ public:
+  // The shortest gap for at most `rate` drawings a second, rounded up to a whole nanosecond.
+  static constexpr PaceClock::Duration PeriodFor(std::uint64_t rate) {
+    constexpr std::uint64_t kSecond = 1'000'000'000;
+    return PaceClock::Duration((kSecond + rate - 1) / rate);
+  }
+
+  Pacer(std::uint64_t rate, PaceClock& clock, const sim::ExitKeyTrap& trap)
+      : period_(PeriodFor(rate)), clock_(clock), trap_(trap) {}
+
+  // Called once per drawing: the first time returns at once; after that,
+  // waits until a period has passed since the last call returned, unless the
+  // exit key is pressed, and shows the screen first if it waits at all.
+  void Wait(BeforeWait& before);
+
+ private:
+  // Waits until `due` or the exit key, whichever comes first.
+  void WaitOut(PaceClock::TimePoint due);
+
+  PaceClock::Duration period_;
+  PaceClock& clock_;
+  const sim::ExitKeyTrap& trap_;
+  std::optional<PaceClock::TimePoint> last_;
+};
+
+// The real clock, woken by the emulated keyboard.
+class MachineClock final : public PaceClock {
+ public:
+  explicit MachineClock(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
+  TimePoint Now() override { return std::chrono::steady_clock::now(); }
+  std::uint64_t KeyEvents() override { return keyboard_.Events(); }
+  void WaitUntil(TimePoint due, std::uint64_t seen) override;
+
+ private:
+  platform::Keyboard& keyboard_;
+};
+
+}  // namespace talmorven::app

@@ -1,0 +1,73 @@
+// The --json line: how the values are written, and that they are those the
+// screen of the drawing asked for is printed from.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/drawing_values.h"
+#include "app/headless.h"
+#include "app/options.h"
+
+namespace talmorven::app {
+namespace {
+
+// What RunHeadless writes for drawing `last` with --json.
+std::string JsonOutput(std::uint64_t last) {
+  std::FILE* out = std::tmpfile();
+  EXPECT_EQ(RunHeadless(last, out, nullptr, true), 0);
+  std::rewind(out);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  std::fclose(out);
+  return text;
+}
+
+TEST(JsonLine, WritesEveryValueAsAPlainWholeNumber) {
+  DrawingValues values;
+  values.drawing = kMaxDrawings;
+  values.count = 16777216.0f;
+  values.player = {9, 10, 16, 22, 27, 41};
+  values.drawn = {46, 28, 18, 43, 34, 27};
+  // 1,000,000 is shortest as 1e+06; a tally past the count's limit stays at it.
+  values.tallies = {1000000.0f, 6419.0f, 149.0f, 0.0f};
+  EXPECT_EQ(JsonLine(values),
+            "{\"drawing\":9223372036854775807,\"count\":16777216,\"player\":[9,10,16,22,27,41],"
+            "\"drawn\":[46,28,18,43,34,27],"
+            "\"tallies\":{\"three_hits\":1000000,\"four_hits\":6419,\"five_hits\":149,\"six_hits\":0},"
+            "\"last_winning\":null}\n");
+  values.lastWinning = WinningDrawing{5.0f, {5, 10, 22, 26, 27, 39}};
+  const std::string line = JsonLine(values);
+  EXPECT_TRUE(line.ends_with(",\"last_winning\":{\"hits\":5,\"numbers\":[5,10,22,26,27,39]}}\n")) << line;
+}
+
+TEST(JsonLine, HoldsTheValuesOfTheDrawingAskedForNotOfTheOneAfter) {
+  struct Case {
+    std::uint64_t drawing;
+    std::string json;
+  };
+  const std::string player = "\"player\":[9,10,16,22,27,41]";
+  const Case cases[] = {
+      // Drawing 16 is the first win: when the run stops, the program has drawn
+      // and counted it, but the screen of 15 shows neither.
+      {15, "{\"drawing\":15,\"count\":15," + player + ",\"drawn\":[2,26,43,12,21,28],"
+           "\"tallies\":{\"three_hits\":0,\"four_hits\":0,\"five_hits\":0,\"six_hits\":0},\"last_winning\":null}\n"},
+      {16, "{\"drawing\":16,\"count\":16," + player + ",\"drawn\":[10,17,11,22,5,16],"
+           "\"tallies\":{\"three_hits\":1,\"four_hits\":0,\"five_hits\":0,\"six_hits\":0},"
+           "\"last_winning\":{\"hits\":3,\"numbers\":[5,10,11,16,17,22]}}\n"},
+      // The first with five hits: the winning row holds it, sorted.
+      {12493, "{\"drawing\":12493,\"count\":12493," + player + ",\"drawn\":[27,36,10,22,41,9],"
+              "\"tallies\":{\"three_hits\":230,\"four_hits\":6,\"five_hits\":1,\"six_hits\":0},"
+              "\"last_winning\":{\"hits\":5,\"numbers\":[9,10,22,27,36,41]}}\n"},
+      // The drawing after a win: the winning row still holds that win.
+      {17, "{\"drawing\":17,\"count\":17," + player + ",\"drawn\":[24,14,44,10,18,12],"
+           "\"tallies\":{\"three_hits\":1,\"four_hits\":0,\"five_hits\":0,\"six_hits\":0},"
+           "\"last_winning\":{\"hits\":3,\"numbers\":[5,10,11,16,17,22]}}\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JsonOutput(c.drawing), c.json) << c.drawing;
+  }
+}
+
+}  // namespace
+}  // namespace talmorven::app
