@@ -16,7 +16,7 @@ constexpr std::string_view kAbout =
     "draws the player's combination, then draws combination after combination as\n"
     "fast as the machine allows, never pausing unless --rate asks it to, and\n"
     "counts the drawings with 3, 4, 5 and 6 hits, until you end the run. Needs a\n"
-    "terminal of at least 40 x 25, except with --drawings.\n";
+    "terminal of at least 40 x 24, except with --drawings.\n";
 
 constexpr std::string_view kKeys =
     "Keys:\n"
