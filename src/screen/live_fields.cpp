@@ -32,16 +32,16 @@ void LiveFields::Note(LiveStep at) {
   trap_.PollExitKey();
 }
 
-void LiveFields::CarryOut() {
+void LiveFields::Render() {
   if (step_.table == 0) return;  // nothing stored since the screen was last written
   const platform::VideoAdapter::HoldFrames hold(screen_.Display());
-  for (std::size_t table = 0; table < kTables; ++table) Render(table);
+  for (std::size_t table = 0; table < kTables; ++table) RenderTable(table);
   screen_.PlaceCursor(step_.row, step_.column);
   screen_.SetColours(step_.foreground);
   step_ = LiveStep{};  // the text screen now stands where the step left it
 }
 
-void LiveFields::Render(std::size_t table) {
+void LiveFields::RenderTable(std::size_t table) {
   const std::span<const LiveField> fields = tables_[table];
   Values& values = values_[table];
   Values& rendered = rendered_[table];

@@ -136,7 +136,7 @@ constexpr bool FieldsApart(const std::array<LiveField, N>& fields) {
 
 // The values of the live operations' fields, stored at their polls, and
 // their rendering into video memory.
-class LiveFields final : public PendingWrites {
+class LiveFields final {
  public:
   static constexpr std::size_t kTables = 2;
   static constexpr std::size_t kMaxFields = 12;
@@ -155,14 +155,14 @@ class LiveFields final : public PendingWrites {
     StoreEach<kTable>(values_[kTable.id - 1], value, std::make_index_sequence<kTable.polls.size()>{});
     step_ = kTable.End();
     if (screen_.Display().FrameWanted()) [[unlikely]] {
-      CarryOut();
+      Render();
       screen_.SyncCursor();  // the frame is taken here
     }
   }
 
   // Formats the fields whose values changed into video memory, with frames
   // held, and leaves the cursor and colours where the last stored step did.
-  void CarryOut() override;
+  void Render();
   // Where the last stored step left the screen, for tests.
   LiveStep Step() const { return step_; }
 
@@ -182,7 +182,7 @@ class LiveFields final : public PendingWrites {
   [[gnu::noinline]] void Note(LiveStep at);
   // Renders one table's fields that changed, and those after them, in the
   // order they were stored: what this run has not reached yet first.
-  void Render(std::size_t table);
+  void RenderTable(std::size_t table);
 
   TextScreen& screen_;
   Printer& printer_;

@@ -137,7 +137,7 @@ std::span<const LiveField> SimulationScreen::DrawResultFields() { return kDrawRe
 std::span<const LiveField> SimulationScreen::WinningDrawFields() { return kWinningDrawLive.fields; }
 
 void SimulationScreen::RunNow(std::span<const Step> actions, const StepRunner::Arguments& arguments) {
-  live_.CarryOut();
+  live_.Render();
   runner_.RunNow(actions, arguments);
 }
 

@@ -46,10 +46,10 @@ class SimulationScreen final : public sim::SimulationView, public PendingWrites 
   const LiveFields& Live() const { return live_; }
 
   // Renders the live fields that changed, with frames held.
-  void CarryOut() override { live_.CarryOut(); }
+  void Render() override { live_.Render(); }
   // Renders them and hands the cursor to the display.
   void Flush() {
-    CarryOut();
+    Render();
     screen_.SyncCursor();
   }
 

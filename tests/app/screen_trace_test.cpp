@@ -1,5 +1,5 @@
 // The display at every exit-key poll of whole runs, against digests recorded
-// from the program when it still wrote the screen call by call. It guards
+// from an earlier version of the program and kept unchanged. It guards
 // what a user can see at each step boundary: cells, colours, cursor, mode
 // and border, and how many polls each state lasts.
 //

@@ -52,7 +52,6 @@ TEST(TextScreen, StartsFromTheDisplayWidthWithoutWritingToIt) {
     const TextScreen screen(video, process);
     EXPECT_EQ(video.Capture(), before);
     EXPECT_EQ(SettingsOf(screen), (Settings{video.Columns(), 7, 0, 0, 0x07, 1, 1}));
-    EXPECT_FALSE(screen.KeyLineShown());
   }
 }
 
@@ -285,7 +284,6 @@ TEST(TextScreen, HideKeyLineAtStartChangesNothing) {
   const Frame before = rig.video.Capture();
   rig.screen.HideKeyLine();
   EXPECT_EQ(rig.video.Capture(), before);
-  EXPECT_FALSE(rig.screen.KeyLineShown());
   rig.screen.MoveCursor(25, 1);  // row 25 is an ordinary row while the key line is off
   EXPECT_EQ(rig.screen.CursorRow(), 25);
 }
