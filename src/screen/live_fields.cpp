@@ -48,12 +48,11 @@ void LiveFields::RenderTable(std::size_t table) {
   const std::size_t count = fields.size();
   const std::size_t done = step_.table == table + 1 ? step_.done : count;
   bool changed = false;
+  for (std::size_t f = 0; f < count; ++f) changed = changed || !Same(values[f], rendered[f]);
+  if (!changed) return;
   for (std::size_t n = 0; n < count; ++n) {
-    // A field's text may run into the next one's first cells: once one field
-    // is rendered, every later one is too, so that the last stored wins.
     const std::size_t f = (done + n) % count;
-    changed = changed || !Same(values[f], rendered[f]);
-    if (!changed || values[f] != values[f]) continue;  // unchanged, or never stored
+    if (values[f] != values[f]) continue;  // never stored
     const LiveField& field = fields[f];
     screen_.PlaceCursor(field.row, field.column);
     screen_.SetColours(field.foreground);

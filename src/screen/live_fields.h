@@ -4,8 +4,8 @@
 // foreground is in force. A run of such an operation polls as its table does
 // and, after each poll, stores the next field's value; nothing is written.
 //
-// Rendering formats the fields that changed into video memory and leaves the
-// cursor and colours where the last stored step left them. A field holds one
+// Rendering formats the fields of a table in which one changed into video
+// memory and leaves the cursor and colours where the last stored step left them. A field holds one
 // value, so an earlier run is skipped by construction; that is sound because a
 // field stands in one place and its text never shrinks (see the tables).
 #pragma once
@@ -180,8 +180,10 @@ class LiveFields final {
   }
   // A poll that will act on a press: records the step it stands at, then polls.
   [[gnu::noinline]] void Note(LiveStep at);
-  // Renders one table's fields that changed, and those after them, in the
-  // order they were stored: what this run has not reached yet first.
+  // Renders a table in which a field changed, every field of it, in the
+  // order they were stored: what this run has not reached yet first. A
+  // field's text may run into the next one's first cells (a tally past
+  // 99,999 does), so the fields after one are written again too.
   void RenderTable(std::size_t table);
 
   TextScreen& screen_;
