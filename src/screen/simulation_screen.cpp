@@ -1,5 +1,7 @@
 #include "screen/simulation_screen.h"
 
+#include <algorithm>
+
 namespace talmorven::screen {
 
 namespace {
@@ -128,6 +130,13 @@ constexpr auto kDrawResultLive = DeriveLive<kDrawResultActions>(1, LiveStep{});
 constexpr auto kWinningDrawLive = DeriveLive<kWinningDrawActions>(2, kDrawResultLive.End());
 static_assert(FieldsApart(kDrawResultLive.fields) && FieldsApart(kWinningDrawLive.fields));
 
+// The arguments of a combination alone.
+StepRunner::Arguments ArgumentsOf(const sim::Combination& numbers) {
+  StepRunner::Arguments arguments{};
+  std::copy(numbers.begin(), numbers.end(), arguments.begin());
+  return arguments;
+}
+
 }  // namespace
 
 SimulationScreen::SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
@@ -135,6 +144,8 @@ SimulationScreen::SimulationScreen(TextScreen& screen, Printer& printer, sim::Ex
 
 std::span<const LiveField> SimulationScreen::DrawResultFields() { return kDrawResultLive.fields; }
 std::span<const LiveField> SimulationScreen::WinningDrawFields() { return kWinningDrawLive.fields; }
+std::span<const Step> SimulationScreen::DrawResultSteps() { return kDrawResultActions; }
+std::span<const Step> SimulationScreen::WinningDrawSteps() { return kWinningDrawActions; }
 
 void SimulationScreen::RunNow(std::span<const Step> actions, const StepRunner::Arguments& arguments) {
   live_.Render();
@@ -143,7 +154,9 @@ void SimulationScreen::RunNow(std::span<const Step> actions, const StepRunner::A
 
 void SimulationScreen::PrepareScreen() { RunNow(kPrepareActions, {}); }
 
-void SimulationScreen::ShowStartScreen(const sim::Combination& selected) { RunNow(kStartScreenActions, selected); }
+void SimulationScreen::ShowStartScreen(const sim::Combination& selected) {
+  RunNow(kStartScreenActions, ArgumentsOf(selected));
+}
 
 void SimulationScreen::ShowDrawResult(sim::Single drawCount, const sim::Combination& drawn,
                                       const sim::Tallies& tallies) {
@@ -161,7 +174,9 @@ void SimulationScreen::ShowEndMessage() { RunNow(kEndMessageActions, {}); }
 
 void SimulationScreen::RestoreScreen() { RunNow(kRestoreActions, {}); }
 
-void SimulationScreen::PrintCombination(const sim::Combination& numbers) { RunNow(kCombinationActions, numbers); }
+void SimulationScreen::PrintCombination(const sim::Combination& numbers) {
+  RunNow(kCombinationActions, ArgumentsOf(numbers));
+}
 
 void SimulationScreen::ShowExitBar() { RunNow(kExitBarActions, {}); }
 

@@ -40,9 +40,12 @@ class SimulationScreen final : public sim::SimulationView, public PendingWrites 
   // Draws the black-on-cyan exit bar on row 24 and leaves black on brown in force.
   void ShowExitBar();
 
-  // The live fields of ShowDrawResult and ShowWinningDraw, for tests.
+  // The live fields of ShowDrawResult and ShowWinningDraw, and their tables
+  // as actions, which tests run step by step as the reference.
   static std::span<const LiveField> DrawResultFields();
   static std::span<const LiveField> WinningDrawFields();
+  static std::span<const Step> DrawResultSteps();
+  static std::span<const Step> WinningDrawSteps();
   const LiveFields& Live() const { return live_; }
 
   // Renders the live fields that changed, with frames held.

@@ -20,7 +20,7 @@ namespace talmorven::screen {
 class StepRunner final {
  public:
   // The values a table's number steps print, by argument number.
-  using Arguments = std::array<sim::Single, 6>;
+  using Arguments = std::array<sim::Single, 11>;
 
   StepRunner(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
       : screen_(screen), printer_(printer), trap_(trap) {}

@@ -13,11 +13,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/machine.h"
 #include "screen/screen_support.h"
 #include "screen/simulation_screen.h"
+#include "screen/step_runner.h"
 #include "support/fakes.h"
 #include "support/in_memory_run.h"
 #include "support/poll_trace.h"
@@ -333,6 +335,86 @@ TEST(SimulationScreen, ExitKeyAtAnyBoundaryLeavesOnlyWholeSteps) {
       }
     }
     for (std::size_t n = 0; n <= c.fields.size(); ++n) EXPECT_TRUE(doneCounts.count(n)) << n << " fields done never seen";
+  }
+}
+
+// A screen over its own machine, whose trap ends the run at a chosen poll,
+// and a step runner beside it that writes a table step by step.
+struct PollRig {
+  PollRig() { trap.ArmExitKey(stop); }
+  // Runs `operation`, ended at its `k`-th poll; whether it was ended.
+  bool EndAt(std::uint64_t k, const std::function<void()>& operation) {
+    trap.endAtPoll = trap.polls + k;
+    try {
+      operation();
+    } catch (const talmorven::testing::StopRun&) {
+      return true;
+    }
+    trap.endAtPoll = 0;
+    return false;
+  }
+  // What a frame would show now, and the colours in force.
+  std::tuple<Frame, int, int, int> Seen() {
+    screen.Flush();
+    return {machine.video.Capture(), text.Foreground(), text.Background(), text.Border()};
+  }
+
+  platform::Machine machine;
+  TextScreen text{machine.video, machine.process};
+  Printer printer{text};
+  talmorven::testing::CountingTrap trap;
+  StopAtPoll stop;
+  SimulationScreen screen{text, printer, trap};
+  StepRunner runner{text, printer, trap};
+};
+
+// A live operation ended at any poll leaves exactly what writing its table
+// step by step leaves there: every cell, the cursor and the colours in force.
+// After the start screen, after a winning drawing (other colours in force at
+// the start, and a 3-hit tally whose "%" text runs into the next field).
+TEST(LiveFields, AnyPollLeavesWhatWritingTheTableStepByStepLeaves) {
+  const sim::Combination old{1, 2, 3, 4, 5, 6};
+  const auto start = [](SimulationScreen& s) {
+    s.PrepareScreen();
+    s.ShowStartScreen(kSelected);
+  };
+  const auto afterDraw = [=](SimulationScreen& s) {
+    start(s);
+    s.ShowDrawResult(1, old, {9'999'999, 9'999, 0, 0});
+  };
+  const auto afterWin = [=](SimulationScreen& s) {
+    afterDraw(s);
+    s.ShowWinningDraw(3, old);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(SimulationScreen&)> before;
+    bool winning;
+    StepRunner::Arguments arguments;
+  };
+  const Case kCases[] = {
+      {"a draw result after the start screen", start, false, {12345, 41, 32, 24, 12, 22, 19, 7, 8, 9, 10}},
+      {"a draw result after a winning drawing", afterWin, false, {2, 41, 32, 24, 12, 22, 19, 1e7, 9999, 1, 0}},
+      {"a winning drawing after a draw result", afterDraw, true, {5, 12, 19, 22, 24, 32, 41}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto& a = c.arguments;
+    for (std::uint64_t k = 1;; ++k) {
+      PollRig live, reference;
+      c.before(live.screen);
+      if (k % 2 == 0) live.screen.Flush();  // the fields before rendered already, or not yet
+      c.before(reference.screen);
+      reference.screen.Flush();
+      const bool ended = live.EndAt(k, [&] {
+        if (c.winning) return live.screen.ShowWinningDraw(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]});
+        live.screen.ShowDrawResult(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]}, {a[7], a[8], a[9], a[10]});
+      });
+      const auto steps = c.winning ? SimulationScreen::WinningDrawSteps() : SimulationScreen::DrawResultSteps();
+      EXPECT_EQ(reference.EndAt(k, [&] { reference.runner.RunNow(steps, a); }), ended);
+      ASSERT_TRUE(live.Seen() == reference.Seen()) << "poll " << k;
+      if (!ended) break;
+    }
   }
 }
 
