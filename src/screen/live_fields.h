@@ -83,38 +83,56 @@ constexpr std::pair<std::uint8_t, std::uint8_t> After(std::uint8_t row, std::uin
 
 }  // namespace detail
 
-// Reads a flattened table as a live operation starting from `entry`. Only
-// foreground changes, moves, numbers and empty lines are allowed, every field
-// needs a known place and foreground, and the end leaves both known: anything
-// else does not build.
+namespace detail {
+
+// Moves `at` past one action of a live operation; a number becomes `field`
+// (and true is returned). Anything a live operation may not do does not build.
+constexpr bool Pass(const Step& a, LiveStep& at, LiveField& field) {
+  switch (a.kind) {
+    case StepKind::kPause:
+      return false;
+    case StepKind::kColours:
+      if (a.given != 1 || a.foreground > 31) throw "a live operation sets a valid foreground only";
+      at.foreground = a.foreground;
+      return false;
+    case StepKind::kMove:
+      if (a.row < 1 || a.row >= kTextWindowRows || a.column < 1 || a.column > platform::kNarrowColumns)
+        throw "a live move stays inside the text window";
+      at.row = a.row, at.column = a.column;
+      return false;
+    case StepKind::kEmptyLine:
+      if (at.row == 0) throw "an empty line needs a known place";
+      std::tie(at.row, at.column) = After(at.row, at.column, 0, Ending::EndOfLine);
+      return false;
+    case StepKind::kNumber:
+    case StepKind::kPlainNumber: {
+      if (at.row == 0 || at.foreground == kAsBefore) throw "a live field needs a known place and foreground";
+      const bool pictured = a.kind == StepKind::kNumber;
+      const auto width = static_cast<std::uint8_t>(pictured ? a.picture.Width() : 3);
+      field = {at.row, at.column, width, at.foreground, a.argument, pictured, a.picture, a.ending};
+      std::tie(at.row, at.column) = After(at.row, at.column, width, a.ending);
+      return true;
+    }
+    default:
+      throw "a live operation only colours, moves and prints numbers";
+  }
+}
+
+}  // namespace detail
+
+// Reads a flattened table as a live operation starting from `entry`: every
+// field needs a known place and foreground, and the end leaves both known.
 template <const auto& kActions>
 consteval auto DeriveLive(std::uint8_t id, LiveStep entry) {
   LiveTable<detail::FieldCount(kActions), kActions.size() + 1> table{.id = id};
   LiveStep at{.table = id, .done = 0, .row = entry.row, .column = entry.column, .foreground = entry.foreground};
   for (std::size_t k = 0; k < kActions.size(); ++k) {
-    const Step& a = kActions[k];
     table.polls[k] = at;
     table.fieldAt[k] = kNoField;
-    if (a.kind == StepKind::kColours) {
-      if (a.given != 1 || a.foreground > 31) throw "a live operation sets a valid foreground only";
-      at.foreground = a.foreground;
-    } else if (a.kind == StepKind::kMove) {
-      if (a.row < 1 || a.row >= kTextWindowRows || a.column < 1 || a.column > platform::kNarrowColumns)
-        throw "a live move stays inside the text window";
-      at.row = a.row, at.column = a.column;
-    } else if (a.kind == StepKind::kEmptyLine) {
-      if (at.row == 0) throw "an empty line needs a known place";
-      std::tie(at.row, at.column) = detail::After(at.row, at.column, 0, Ending::EndOfLine);
-    } else if (detail::IsField(a)) {
-      if (at.row == 0 || at.foreground == kAsBefore) throw "a live field needs a known place and foreground";
-      const bool pictured = a.kind == StepKind::kNumber;
-      const auto width = static_cast<std::uint8_t>(pictured ? a.picture.Width() : 3);
-      table.fieldAt[k] = at.done;
-      table.fields[at.done++] = {at.row, at.column, width, at.foreground, a.argument, pictured, a.picture, a.ending};
-      std::tie(at.row, at.column) = detail::After(at.row, at.column, width, a.ending);
-    } else if (a.kind != StepKind::kPause) {
-      throw "a live operation only colours, moves and prints numbers";
-    }
+    LiveField field;
+    if (!detail::Pass(kActions[k], at, field)) continue;
+    table.fieldAt[k] = at.done;
+    table.fields[at.done++] = field;
   }
   if (at.row == 0 || at.foreground == kAsBefore) throw "a live operation ends with a known cursor and foreground";
   table.polls[kActions.size()] = at;
@@ -151,7 +169,7 @@ class LiveFields final {
   void Run(Value value) {
     static_assert(kTable.id >= 1 && kTable.id <= kTables && kTable.fields.size() <= kMaxFields);
     // Unrolled, so that each poll is a load and a branch and each store a
-    // constant slot: a plain loop over the table costs about 80 instructions a drawing more.
+    // fixed slot: a plain loop over the table cost 290 instructions a drawing more (callgrind, (b)).
     StoreEach<kTable>(values_[kTable.id - 1], value, std::make_index_sequence<kTable.polls.size()>{});
     step_ = kTable.End();
     if (screen_.Display().FrameWanted()) [[unlikely]] {

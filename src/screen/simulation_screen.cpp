@@ -140,7 +140,9 @@ StepRunner::Arguments ArgumentsOf(const sim::Combination& numbers) {
 }  // namespace
 
 SimulationScreen::SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
-    : screen_(screen), runner_(screen, printer, trap), live_(screen, printer, trap, {DrawResultFields(), WinningDrawFields()}) {}
+    : screen_(screen),
+      runner_(screen, printer, trap),
+      live_(screen, printer, trap, {DrawResultFields(), WinningDrawFields()}) {}
 
 std::span<const LiveField> SimulationScreen::DrawResultFields() { return kDrawResultLive.fields; }
 std::span<const LiveField> SimulationScreen::WinningDrawFields() { return kWinningDrawLive.fields; }
@@ -167,7 +169,9 @@ void SimulationScreen::ShowDrawResult(sim::Single drawCount, const sim::Combinat
 }
 
 void SimulationScreen::ShowWinningDraw(sim::Single hitCount, const sim::Combination& sorted) {
-  live_.Run<kWinningDrawLive>([&](std::uint8_t argument) { return argument == kHits ? hitCount : sorted[argument - kSorted]; });
+  live_.Run<kWinningDrawLive>([&](std::uint8_t argument) {
+    return argument == kHits ? hitCount : sorted[argument - kSorted];
+  });
 }
 
 void SimulationScreen::ShowEndMessage() { RunNow(kEndMessageActions, {}); }

@@ -48,7 +48,8 @@ TEST(Program, StartLeavesACleanTextScreenWithTheCursorOffAndTheTrapOff) {
     EXPECT_TRUE(Blank(frame, 0x07)) << int{launch};
     EXPECT_FALSE(frame.cursorVisible);
     EXPECT_EQ(run.text.Width(), frame.Columns());
-    EXPECT_EQ(run.trap.CurrentFlags(), (KeyTrap::Flags{false, false, false, false}));
+    EXPECT_EQ(run.trap.CurrentFlags(),
+              (KeyTrap::Flags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
     run.PressF1();  // not armed: an ordinary key
     EXPECT_EQ(run.trap.ReadKeyNoWait().view(), std::string_view("\0;", 2));
   }

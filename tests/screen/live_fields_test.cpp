@@ -129,7 +129,9 @@ Trace Recorded(const char* name) {
   std::size_t at = 0;
   for (std::size_t f = 0; f < frames.size(); ++f) {
     while (at < trace.size() && trace[at].digest != frames[f]) ++at;
-    if (at == trace.size()) return ::testing::AssertionFailure() << "frame " << f << " is no state of a poll, or out of order";
+    if (at == trace.size()) {
+      return ::testing::AssertionFailure() << "frame " << f << " is no state of a poll, or out of order";
+    }
   }
   return ::testing::AssertionSuccess();
 }

@@ -166,7 +166,9 @@ using talmorven::testing::Operation;
 struct ReferenceRun : talmorven::testing::InMemoryRun<> {
   ReferenceRun() : InMemoryRun(1) {
     view.before = [](Operation op) {
-      if (op == Operation::EndMessage || op == Operation::Restore) ADD_FAILURE() << "no drawing of the reference run hits six";
+      if (op == Operation::EndMessage || op == Operation::Restore) {
+        ADD_FAILURE() << "no drawing of the reference run hits six";
+      }
     };
   }
   // Runs until the exit key ends the run; false if it ended some other way.
