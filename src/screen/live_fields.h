@@ -5,9 +5,10 @@
 // and, after each poll, stores the next field's value; nothing is written.
 //
 // Rendering formats the fields of a table in which one changed into video
-// memory and leaves the cursor and colours where the last stored step left them. A field holds one
-// value, so an earlier run is skipped by construction; that is sound because a
-// field stands in one place and its text never shrinks (see the tables).
+// memory and leaves the cursor and colours where the last stored step left
+// them. A field holds one value, so an earlier run is skipped by
+// construction; that is sound because a field stands in one place and its
+// text never shrinks (see the tables in simulation_screen.cpp).
 #pragma once
 
 #include <array>
@@ -46,7 +47,6 @@ struct LiveStep {
   std::uint8_t done = 0;
   std::uint8_t row = 0, column = 0;
   std::uint8_t foreground = kAsBefore;
-  friend bool operator==(const LiveStep&, const LiveStep&) = default;
 };
 
 // A live operation: its fields, the step at each poll (one before every
@@ -178,11 +178,9 @@ class LiveFields final {
     }
   }
 
-  // Formats the fields whose values changed into video memory, with frames
-  // held, and leaves the cursor and colours where the last stored step did.
+  // Formats the tables in which a field changed into video memory, with
+  // frames held, and leaves the cursor and colours where the last stored step did.
   void Render();
-  // Where the last stored step left the screen, for tests.
-  LiveStep Step() const { return step_; }
 
  private:
   using Values = std::array<sim::Single, kMaxFields>;
@@ -201,7 +199,7 @@ class LiveFields final {
   // Renders a table in which a field changed, every field of it, in the
   // order they were stored: what this run has not reached yet first. A
   // field's text may run into the next one's first cells (a tally past
-  // 99,999 does), so the fields after one are written again too.
+  // 9,999,999 does), so the fields after one are written again too.
   void RenderTable(std::size_t table);
 
   TextScreen& screen_;

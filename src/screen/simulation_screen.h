@@ -46,7 +46,6 @@ class SimulationScreen final : public sim::SimulationView, public PendingWrites 
   static std::span<const LiveField> WinningDrawFields();
   static std::span<const Step> DrawResultSteps();
   static std::span<const Step> WinningDrawSteps();
-  const LiveFields& Live() const { return live_; }
 
   // Renders the live fields that changed, with frames held.
   void Render() override { live_.Render(); }
