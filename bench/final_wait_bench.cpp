@@ -26,7 +26,8 @@ void FinalWaitCpuShare(benchmark::State& state) {
     double cpuAtStart = 0;
     std::chrono::steady_clock::time_point wallAtStart;
     std::thread typist;
-    run.view.afterEndMessage = [&] {
+    run.view.after = [&](testing::Operation op) {
+      if (op != testing::Operation::EndMessage) return;
       cpuAtStart = ThreadCpuSeconds();
       wallAtStart = std::chrono::steady_clock::now();
       typist = std::thread([&] {

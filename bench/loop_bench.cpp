@@ -13,6 +13,7 @@
 #include "runtime/key_trap.h"
 #include "sim/driver.h"
 #include "support/fakes.h"
+#include "support/poll_trace.h"
 #include "whole_run.h"
 
 namespace talmorven::bench {
@@ -22,7 +23,7 @@ constexpr std::int64_t kDrawings = 1'000'000;
 
 // Forwards to `inner`, if any, and stops the run at the first winning drawing
 // once `limit` drawings were drawn, after the screen has shown it.
-class StopAtWin final : public sim::SimulationView {
+class StopAtWin final : public app::ForwardingView {
  public:
   explicit StopAtWin(sim::Single limit) : limit_(limit) {}
   void PrepareScreen() override {
@@ -41,8 +42,6 @@ class StopAtWin final : public sim::SimulationView {
   }
   void ShowEndMessage() override {}
   void RestoreScreen() override {}
-
-  sim::SimulationView* inner = nullptr;
 
  private:
   sim::Single limit_;
@@ -98,15 +97,16 @@ std::uint64_t LoopPolls(sim::Single limit) {
 // Polls the whole program (driver, routines and screen) makes up to the first win after `limit` drawings.
 std::uint64_t ProgramPolls(sim::Single limit) {
   platform::Machine machine;
-  testing::CountingTrap trap;
+  testing::WatchingTrap trap;
+  std::uint64_t polls = 0;
+  trap.atPoll = [&polls] { ++polls; };
   StopAtWin view(limit);
   app::Simulator<> simulator(machine, {.view = &view, .polls = &trap});
-  view.inner = &simulator.Screen();
   try {
     simulator.Run();
   } catch (const StopRun&) {
   }
-  return trap.polls;
+  return polls;
 }
 
 // Whether the loop makes as many polls as the whole program over the same

@@ -4,15 +4,13 @@
 
 #include <cstdint>
 
-#include "app/forwarding_view.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "sim/interfaces.h"
 
 namespace talmorven::bench {
 
-// Thrown to stop a run that would otherwise go on until F1.
-struct StopRun {};
+using app::StopRun;
 
 // Forwards every operation to the simulator's screen and throws StopRun after
 // `limit` drawings have been shown. With `frameEvery` above 0 it also asks
@@ -47,7 +45,6 @@ class StoppingView final : public app::ForwardingView {
 inline std::int64_t RunWholeProgram(platform::Machine& machine, std::int64_t drawings, std::int64_t frameEvery = 0) {
   StoppingView view(machine.video, drawings, frameEvery);
   app::Simulator<> simulator(machine, {.view = &view});
-  view.inner = &simulator.Screen();
   try {
     simulator.Run();
   } catch (const StopRun&) {

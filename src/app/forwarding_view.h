@@ -1,11 +1,15 @@
-// A stand-in for the screen operations that passes each one on to another
-// view; whoever watches a run (a test, the benchmark, the run without a
-// terminal) overrides only the operations it watches.
+// Stand-ins for whoever watches a run (a test, the benchmark, the run without
+// a terminal): a view that passes each screen operation on, and a trap that
+// passes each poll on. The simulator binds both to its own parts (Seams); a
+// watcher overrides only what it watches.
 #pragma once
 
 #include "sim/interfaces.h"
 
 namespace talmorven::app {
+
+// Thrown by a watcher to stop a run that would otherwise go on until F1.
+struct StopRun {};
 
 class ForwardingView : public sim::SimulationView {
  public:
@@ -20,10 +24,33 @@ class ForwardingView : public sim::SimulationView {
   void ShowEndMessage() override { inner->ShowEndMessage(); }
   void RestoreScreen() override { inner->RestoreScreen(); }
 
-  sim::SimulationView* inner = nullptr;  // set once the view passed on to exists
+  sim::SimulationView* inner = nullptr;  // the simulator's screen, once bound
 
  protected:
   ~ForwardingView() = default;
+};
+
+// Every poll takes the slow path, where AtPoll runs before the real trap is
+// polled, so F1 still ends the run at that poll.
+class ForwardingTrap : public sim::ExitKeyTrap {
+ public:
+  ForwardingTrap() { ready_.store(true); }
+  void ArmExitKey(sim::ExitHandler& handler) override { inner->ArmExitKey(handler); }
+  sim::KeyText ReadKeyNoWait() override { return inner->ReadKeyNoWait(); }
+  void PauseForKeys() override { inner->PauseForKeys(); }
+
+  sim::ExitKeyTrap* inner = nullptr;  // the simulator's trap, which the keyboard hook feeds, once bound
+
+ protected:
+  ~ForwardingTrap() = default;
+  // What the watcher does at every poll.
+  virtual void AtPoll() {}
+
+ private:
+  void ActOnPress() override {
+    AtPoll();
+    inner->PollExitKey();
+  }
 };
 
 }  // namespace talmorven::app

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "app/forwarding_view.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 
@@ -30,8 +29,6 @@ class ProgressReport {
 // the program's count stops at 16,777,216.
 class DrawingCounter final : public ForwardingView {
  public:
-  // Thrown to stop the run.
-  struct Stop {};
   // How many drawings pass between two progress reports.
   static constexpr std::uint64_t kReportEvery = 1 << 14;
 
@@ -45,7 +42,7 @@ class DrawingCounter final : public ForwardingView {
   }
   // Six hits: the drawing just complete was the last there is; the end's
   // wait for a key would never be over without a keyboard.
-  void ShowEndMessage() override { throw Stop{}; }
+  void ShowEndMessage() override { throw StopRun{}; }
 
  private:
   // The count at which the next report or the stop is due.
@@ -55,7 +52,7 @@ class DrawingCounter final : public ForwardingView {
   }
   // Stops the run past the last drawing, or reports progress.
   void Checkpoint() {
-    if (started_ > last_) throw Stop{};
+    if (started_ > last_) throw StopRun{};
     progress_->Report(started_ - 1);
     checkpoint_ = NextCheckpoint(started_);
   }
@@ -76,14 +73,14 @@ std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, st
                                                   Generator generator = Generator(), ForwardingView* watch = nullptr) {
   DrawingCounter counter(last, progress);
   Simulator<Generator> simulator(machine, {.view = &counter}, std::move(generator));
-  counter.inner = &simulator.Screen();
+  // The simulator binds the counter to its screen; a watcher goes in between.
   if (watch != nullptr) {
     watch->inner = counter.inner;
     counter.inner = watch;
   }
   try {
     return simulator.Run();
-  } catch (const DrawingCounter::Stop&) {
+  } catch (const StopRun&) {
     simulator.Flush();
   }
   return std::nullopt;

@@ -24,7 +24,6 @@ class PacedView final : public ForwardingView, private BeforeWait {
     pacer_ = &pacer;
     screen_ = &screen;
     video_ = &video;
-    inner = &screen;
   }
 
   void ShowDrawResult(sim::Single count, const sim::Combination& drawn, const sim::Tallies& tallies) override {

@@ -6,6 +6,7 @@
 // run it over an in-memory machine, watching through the seams.
 #pragma once
 
+#include "app/forwarding_view.h"
 #include "platform/machine.h"
 #include "runtime/key_trap.h"
 #include "runtime/program.h"
@@ -17,12 +18,12 @@
 
 namespace talmorven::app {
 
-// Stand-ins for what the driver talks to, for whoever watches a run. Each
-// must forward to the simulator's own part (Screen(), Trap()) once it exists;
-// left null, the driver talks to the part itself.
+// Stand-ins for what the driver talks to, for whoever watches a run; the
+// simulator binds each to its own part. Left null, the driver talks to the
+// part itself.
 struct Seams {
-  sim::SimulationView* view = nullptr;  // the screen operations the driver calls
-  sim::ExitKeyTrap* polls = nullptr;    // what the driver and the screen poll
+  ForwardingView* view = nullptr;   // the screen operations the driver calls
+  ForwardingTrap* polls = nullptr;  // what the driver and the screen poll
 };
 
 // The whole program. A template over the generator only so that tests can
@@ -32,10 +33,10 @@ class Simulator {
  public:
   explicit Simulator(platform::Machine& machine, Seams seams = {}, Generator generator = Generator())
       : machine_(machine),
-        polls_(seams.polls != nullptr ? *seams.polls : trap_),
+        polls_(Bind<sim::ExitKeyTrap>(seams.polls, trap_)),
         screen_(text_, printer_, polls_),
         generator_(std::move(generator)),
-        driver_(seams.view != nullptr ? *seams.view : screen_, polls_, program_, generator_) {
+        driver_(Bind<sim::SimulationView>(seams.view, screen_), polls_, program_, generator_) {
     text_.SetPendingWrites(&screen_);
   }
   Simulator(const Simulator&) = delete;
@@ -61,6 +62,14 @@ class Simulator {
   const sim::ProgramState& State() const { return driver_.State(); }
 
  private:
+  // The seam, bound to forward to the simulator's own part, or the part itself.
+  template <class Part, class Seam, class Own>
+  static Part& Bind(Seam* seam, Own& own) {
+    if (seam == nullptr) return own;
+    seam->inner = &own;
+    return *seam;
+  }
+
   platform::Machine& machine_;
   screen::TextScreen text_{machine_.video, machine_.process};
   screen::Printer printer_{text_};

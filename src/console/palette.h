@@ -8,7 +8,7 @@
 
 namespace talmorven::console {
 
-// The colour scheme a terminal allows, from the richest down.
+// The colour scheme a terminal allows, from none up to the richest.
 enum class Palette { kNone, kEight, kSixteen, k256 };
 
 // Whether colour may be used, from the NO_COLOR variable's value (null when

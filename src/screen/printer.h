@@ -3,8 +3,7 @@
 // scrolling at the bottom of the text window.
 //
 // The cursor goes to the display once per item, not per character, so that
-// the display's frames only ever show whole items. The item path is inline:
-// it runs a dozen times after every drawing.
+// the display's frames only ever show whole items.
 #pragma once
 
 #include <cstdint>

@@ -69,6 +69,15 @@ constexpr Step kStartScreen[] = {
     Call(kExitBar),
 };
 
+// The two tables below run after every drawing and are live (see
+// screen/live_fields.h): a field keeps only its latest value, and an earlier
+// run is never written. That holds because each field stands in one place
+// and its text never shrinks: pictures are fixed widths, the count always
+// fills its field, tallies never decrease (so a "%" field only widens), drawn
+// numbers (1 to 49) fit "####", and a hit count (3 to 6) prints in three
+// columns. Places and widths are checked below when the program is compiled,
+// the values by the tests. A field added here must keep to the same rule.
+
 // Row 11: the count and the drawing as drawn; row 17: the four tallies.
 constexpr Step kDrawResult[] = {
     Colours(kBlack),
@@ -84,7 +93,8 @@ constexpr Step kDrawResult[] = {
     Move(17, 32), Number(kTallies + 3, kTallyPicture, kEnd),  // 6 hits
 };
 
-// Row 21: the hit count in the colours left in force, the sorted drawing.
+// Row 21: the hit count in the colours left in force (ShowWinningDraw only
+// ever follows a whole ShowDrawResult), the sorted drawing.
 constexpr Step kWinningDraw[] = {
     Move(21, 6),
     PlainNumber(kHits, kEnd),
@@ -114,49 +124,64 @@ constexpr auto kWinningDrawActions = Flatten<kWinningDraw>();
 constexpr auto kEndMessageActions = Flatten<kEndMessage>();
 constexpr auto kRestoreActions = Flatten<kRestore>();
 
-enum : std::size_t { kDrawLane = 0, kWinLane = 1 };
-
-using Arguments = StepRunner::Arguments;
+// The draw result may follow the start screen or either live table: its
+// first polls stand where the step before left the screen.
+constexpr auto kDrawResultLive = DeriveLive<kDrawResultActions>(1, LiveStep{});
+constexpr auto kWinningDrawLive = DeriveLive<kWinningDrawActions>(2, kDrawResultLive.End());
+static_assert(FieldsApart(kDrawResultLive.fields) && FieldsApart(kWinningDrawLive.fields));
 
 // The arguments of a combination alone.
-Arguments ArgumentsOf(const sim::Combination& numbers) {
-  Arguments arguments{};
+StepRunner::Arguments ArgumentsOf(const sim::Combination& numbers) {
+  StepRunner::Arguments arguments{};
   std::copy(numbers.begin(), numbers.end(), arguments.begin());
   return arguments;
 }
 
 }  // namespace
 
-void SimulationScreen::PrepareScreen() { runner_.RunNow(kPrepareActions, {}); }
+SimulationScreen::SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
+    : screen_(screen),
+      runner_(screen, printer, trap),
+      live_(screen, printer, trap, {DrawResultFields(), WinningDrawFields()}) {}
+
+std::span<const LiveField> SimulationScreen::DrawResultFields() { return kDrawResultLive.fields; }
+std::span<const LiveField> SimulationScreen::WinningDrawFields() { return kWinningDrawLive.fields; }
+std::span<const Step> SimulationScreen::DrawResultSteps() { return kDrawResultActions; }
+std::span<const Step> SimulationScreen::WinningDrawSteps() { return kWinningDrawActions; }
+
+void SimulationScreen::RunNow(std::span<const Step> actions, const StepRunner::Arguments& arguments) {
+  live_.Render();
+  runner_.RunNow(actions, arguments);
+}
+
+void SimulationScreen::PrepareScreen() { RunNow(kPrepareActions, {}); }
 
 void SimulationScreen::ShowStartScreen(const sim::Combination& selected) {
-  runner_.RunNow(kStartScreenActions, ArgumentsOf(selected));
+  RunNow(kStartScreenActions, ArgumentsOf(selected));
 }
 
 void SimulationScreen::ShowDrawResult(sim::Single drawCount, const sim::Combination& drawn,
                                       const sim::Tallies& tallies) {
-  runner_.RunLater<kDrawResultActions, kDrawLane>([&](Arguments& arguments) {
-    arguments[kCount] = drawCount;
-    for (std::size_t i = 0; i < drawn.size(); ++i) arguments[kDrawn + i] = drawn[i];
-    for (std::size_t i = 0; i < tallies.size(); ++i) arguments[kTallies + i] = tallies[i];
+  live_.Run<kDrawResultLive>([&](std::uint8_t argument) {
+    if (argument == kCount) return drawCount;
+    return argument < kTallies ? drawn[argument - kDrawn] : tallies[argument - kTallies];
   });
 }
 
 void SimulationScreen::ShowWinningDraw(sim::Single hitCount, const sim::Combination& sorted) {
-  runner_.RunLater<kWinningDrawActions, kWinLane>([&](Arguments& arguments) {
-    arguments[kHits] = hitCount;
-    for (std::size_t i = 0; i < sorted.size(); ++i) arguments[kSorted + i] = sorted[i];
+  live_.Run<kWinningDrawLive>([&](std::uint8_t argument) {
+    return argument == kHits ? hitCount : sorted[argument - kSorted];
   });
 }
 
-void SimulationScreen::ShowEndMessage() { runner_.RunNow(kEndMessageActions, {}); }
+void SimulationScreen::ShowEndMessage() { RunNow(kEndMessageActions, {}); }
 
-void SimulationScreen::RestoreScreen() { runner_.RunNow(kRestoreActions, {}); }
+void SimulationScreen::RestoreScreen() { RunNow(kRestoreActions, {}); }
 
 void SimulationScreen::PrintCombination(const sim::Combination& numbers) {
-  runner_.RunNow(kCombinationActions, ArgumentsOf(numbers));
+  RunNow(kCombinationActions, ArgumentsOf(numbers));
 }
 
-void SimulationScreen::ShowExitBar() { runner_.RunNow(kExitBarActions, {}); }
+void SimulationScreen::ShowExitBar() { RunNow(kExitBarActions, {}); }
 
 }  // namespace talmorven::screen

@@ -3,11 +3,14 @@
 // winning drawing, the exit bar and the end message. Each operation is a
 // table of steps (screen/steps.h); the tables are in the .cpp file.
 //
-// The two operations that run after every drawing put their writes off
-// (screen/step_runner.h): they are carried out when the console asks for a
-// frame, before any other operation, when the run ends and on a flush.
+// The two operations that run after every drawing keep their fields as values
+// (screen/live_fields.h), rendered when the console asks for a frame, before
+// any other operation, when the run ends and on a flush.
 #pragma once
 
+#include <span>
+
+#include "screen/live_fields.h"
 #include "screen/printer.h"
 #include "screen/step_runner.h"
 #include "screen/text_screen.h"
@@ -17,8 +20,7 @@ namespace talmorven::screen {
 
 class SimulationScreen final : public sim::SimulationView, public PendingWrites {
  public:
-  SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
-      : screen_(screen), runner_(screen, printer, trap) {}
+  SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap);
 
   // 40 columns, yellow on brown with a light cyan border, key line off.
   void PrepareScreen() override;
@@ -38,17 +40,28 @@ class SimulationScreen final : public sim::SimulationView, public PendingWrites 
   // Draws the black-on-cyan exit bar on row 24 and leaves black on brown in force.
   void ShowExitBar();
 
-  // Carries out the writes put off so far, in order, with frames held.
-  void CarryOut() override { runner_.CarryOut(); }
-  // Carries them out and hands the cursor to the display.
+  // The live fields of ShowDrawResult and ShowWinningDraw, and their tables
+  // as actions, which tests run step by step as the reference.
+  static std::span<const LiveField> DrawResultFields();
+  static std::span<const LiveField> WinningDrawFields();
+  static std::span<const Step> DrawResultSteps();
+  static std::span<const Step> WinningDrawSteps();
+
+  // Renders the live fields that changed, with frames held.
+  void Render() override { live_.Render(); }
+  // Renders them and hands the cursor to the display.
   void Flush() {
-    CarryOut();
+    Render();
     screen_.SyncCursor();
   }
 
  private:
+  // Renders the live fields, then runs a table at once.
+  void RunNow(std::span<const Step> actions, const StepRunner::Arguments& arguments);
+
   TextScreen& screen_;
   StepRunner runner_;
+  LiveFields live_;
 };
 
 }  // namespace talmorven::screen

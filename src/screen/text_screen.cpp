@@ -46,15 +46,9 @@ void TextScreen::SetColours(std::uint16_t foreground, std::uint16_t background, 
 
 void TextScreen::ApplyColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border) {
   if (foreground > kMaxForeground || background > kMaxBackground || border > kMaxBorder) IllegalFunctionCall();
-  TrackColours(static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background),
-               static_cast<std::uint8_t>(border));
+  colours_ = ColoursFor(static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background),
+                        static_cast<std::uint8_t>(border));
   video_.SetBorder(BorderValueFor(border, background));
-}
-
-void TextScreen::HideKeyLine() {
-  if (!keyLineShown_) return;
-  keyLineShown_ = false;
-  BlankRow(kRows, kKeyLineOffCharacter);
 }
 
 void TextScreen::ClearScreen() {
@@ -64,8 +58,7 @@ void TextScreen::ClearScreen() {
 }
 
 void TextScreen::MoveCursor(std::uint16_t row, std::uint16_t column) {
-  const int lastRow = keyLineShown_ ? kTextWindowRows : kRows;
-  if (row < 1 || row > lastRow || column < 1 || column > width_) IllegalFunctionCall();
+  if (row < 1 || row > kRows || column < 1 || column > width_) IllegalFunctionCall();
   SetCursorPosition(row, column);
 }
 
@@ -73,7 +66,6 @@ void TextScreen::ScrollTextWindow() { video_.ScrollUp(0, kTextWindowRows - 1, {'
 
 void TextScreen::ClearForStart() {
   colours_ = ColourState{};
-  keyLineShown_ = false;
   video_.Blank(0, kRows - 1, {' ', colours_.attribute});
   SetCursorPosition(1, 1);
 }

@@ -20,11 +20,11 @@ inline constexpr int kTextWindowRows = 24;  // rows 1 to 24 scroll; row 25 never
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
 inline constexpr int kIllegalFunctionCallCode = 5;
 
-// Screen writes a layer above has put off; the text screen has them carried
-// out before anyone looks (the program's end, a flush).
+// Screen writes a layer above keeps as values; the text screen has them
+// rendered before anyone looks (the program's end, a flush).
 class PendingWrites {
  public:
-  virtual void CarryOut() = 0;
+  virtual void Render() = 0;
 
  protected:
   ~PendingWrites() = default;
@@ -50,16 +50,9 @@ class TextScreen {
   void SetColours(std::uint16_t foreground);
   void SetColours(std::uint16_t foreground, std::uint16_t background);
   void SetColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border);
-  // Records new colour numbers without sending the border to the display,
-  // for writes that are put off; the range checks are the caller's.
-  void TrackColours(std::uint8_t foreground, std::uint8_t background, std::uint8_t border) {
-    colours_ = ColoursFor(foreground, background, border);
-  }
-  ColourState Colours() const { return colours_; }
-  // Puts back colour numbers recorded earlier; nothing reaches the display.
-  void RestoreColours(ColourState colours) { colours_ = colours; }
-  // Switches the function-key line off; it is never on in this program.
-  void HideKeyLine();
+  // Switches the function-key line off. It is never on in this program, so
+  // there is nothing to blank and row 25 stays an ordinary row.
+  void HideKeyLine() {}
   // Blanks all 25 rows in the text attribute and puts the cursor at 1,1.
   void ClearScreen();
   // Moves the cursor to a checked position.
@@ -99,9 +92,9 @@ class TextScreen {
     }
   }
 
-  // Has put-off writes carried out, then hands the cursor to the display.
+  // Has the writes kept as values rendered, then hands the cursor to the display.
   void Flush() {
-    if (pending_ != nullptr) pending_->CarryOut();
+    if (pending_ != nullptr) pending_->Render();
     SyncCursor();
   }
   // Who puts writes off, if anyone.
@@ -127,7 +120,6 @@ class TextScreen {
     const int blink = foreground > 15 ? 0x80 : 0;
     return {foreground, background, border, static_cast<std::uint8_t>(blink | (background % 8) << 4 | foreground % 16)};
   }
-  bool KeyLineShown() const { return keyLineShown_; }
 
  private:
   void ApplyColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border);
@@ -141,7 +133,6 @@ class TextScreen {
   PendingWrites* pending_ = nullptr;
   int row_ = 1;
   int column_ = 1;
-  bool keyLineShown_ = false;
 };
 
 }  // namespace talmorven::screen

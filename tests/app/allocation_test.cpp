@@ -31,8 +31,10 @@ TEST(Allocation, NoneDuringTheDrawingsWithTheWholeScreenLive) {
   InMemoryRun<> run;
   long atStart = -1;
   long atEnd = -1;
-  run.view.beforePrepare = [&] { atStart = allocations.load(); };
-  run.view.beforeDraw = [&](sim::Single count) {
+  run.view.before = [&](testing::Operation op) {
+    if (op == testing::Operation::Prepare) atStart = allocations.load();
+    if (op != testing::Operation::DrawResult) return;
+    const sim::Single count = run.view.lastCount;
     if (count == 20000) {
       atEnd = allocations.load();
       throw StopRun{};
@@ -48,7 +50,9 @@ TEST(Allocation, NoneDuringTheDrawingsWithTheWholeScreenLive) {
 TEST(Allocation, NoneInTheFinalWaitOrTheEnd) {
   InMemoryRun<testing::ScriptedGenerator> run(3, testing::SixHitsAtDrawing(2));
   long atEndMessage = -1;
-  run.view.afterEndMessage = [&] { atEndMessage = allocations.load(); };
+  run.view.after = [&](testing::Operation op) {
+    if (op == testing::Operation::EndMessage) atEndMessage = allocations.load();
+  };
   run.machine.keyboard.KeyDown(30, 'q');
   const auto exit = run.Run();
   const long atExit = allocations.load();  // the exit's exception object does not come from operator new

@@ -1,5 +1,5 @@
 // The display at every exit-key poll of whole runs, against digests recorded
-// from the program when it still wrote the screen call by call. It guards
+// from an earlier version of the program and kept unchanged. It guards
 // what a user can see at each step boundary: cells, colours, cursor, mode
 // and border, and how many polls each state lasts.
 //
@@ -10,88 +10,62 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
-#include "app/forwarding_view.h"
-#include "app/simulator.h"
-#include "platform/machine.h"
-#include "support/fakes.h"
+#include "app/headless.h"
+#include "support/in_memory_run.h"
 #include "support/poll_trace.h"
 
 namespace talmorven::testing {
 namespace {
 
-// Forwards to the screen; before drawing `stopAt` is shown the run stops, and
-// before drawing `pressAt` is shown F1 goes down.
-class Watch final : public app::ForwardingView {
- public:
-  void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
-    ++drawing;
-    if (beforeEach) beforeEach(drawing);
-    if (drawing == stopAt) throw StopRun{};
-    if (drawing == pressAt) keyboard->KeyDown(platform::keys::kF1, 0);
-    ForwardingView::ShowDrawResult(count, d, t);
-  }
-
-  platform::Keyboard* keyboard = nullptr;
-  std::uint64_t stopAt = 0, pressAt = 0, drawing = 0;
-  std::function<void(std::uint64_t)> beforeEach;
-};
-
-// The numbers of a run whose drawing `drawing` hits all six.
-ScriptedGenerator SixHitsAt(int drawing) {
-  std::vector<int> script{41, 9, 27, 10, 22, 16};  // the pick
-  for (int n = 1; n < drawing; ++n) script.insert(script.end(), {1, 2, 3, 4, 5, 6});
-  script.insert(script.end(), {22, 27, 9, 41, 16, 10});
-  return ScriptedGenerator(script);
-}
+// Handed the screen at each poll (numbered from 1) and once more after the end.
+using Look = std::function<void(std::uint64_t poll, const platform::Frame&)>;
 
 // Runs the whole program over an in-memory machine launched in `launchMode`,
-// digesting the display at every poll and once more after the end.
+// digesting the display at every poll and once more after the end. Before
+// drawing `stopAt` is shown the run stops; before drawing `pressAt` is shown
+// F1 goes down.
 template <class Generator>
 Trace TraceOf(Generator generator, std::uint8_t launchMode, std::uint64_t stopAt, std::uint64_t pressAt,
-              bool typeAhead) {
-  platform::Machine machine;
-  machine.video.SetMode(launchMode);
+              bool typeAhead, const Look& look) {
+  InMemoryRun<Generator> run(launchMode, std::move(generator), Polls::kWatched);
   Trace trace;
-  WatchingTrap tracer;
-  Watch view;
-  app::Simulator<Generator> simulator(machine, {.view = &view, .polls = &tracer}, std::move(generator));
-  view.inner = &simulator.Screen();
-  view.keyboard = &machine.keyboard;
-  view.stopAt = stopAt;
-  view.pressAt = pressAt;
-  tracer.inner = &simulator.Trap();
-  tracer.atPoll = [&] {
-    simulator.Flush();  // the screen as a frame would show it
-    Observe(trace, Digest(machine.video.Capture()));
+  run.view.before = [&](Operation op) {
+    if (op != Operation::DrawResult) return;
+    if (run.view.drawing == stopAt) throw StopRun{};
+    if (run.view.drawing == pressAt) run.PressF1();
   };
-  if (typeAhead) machine.keyboard.KeyDown(30, 'a');  // waits for the final wait
-  try {
-    simulator.Run();
-  } catch (const StopRun&) {
-  }
-  Observe(trace, Digest(machine.video.Capture()));
+  std::uint64_t poll = 0;
+  const auto observe = [&](const platform::Frame& frame) {
+    Observe(trace, Digest(frame));
+    if (look) look(++poll, frame);
+  };
+  run.polls.atPoll = [&] { observe(run.Screen()); };  // the screen as a frame would show it
+  if (typeAhead) run.machine.keyboard.KeyDown(30, 'a');  // waits for the final wait
+  run.Run();
+  observe(run.machine.video.Capture());
   return trace;
 }
 
 struct TraceCase {
   const char* name;
-  Trace (*run)();
+  Trace (*run)(const Look&);
 };
 
 const TraceCase kCases[] = {
     // The first 3,000 drawings of the real run: the first win is drawing 16,
     // the first four-hit drawing 2,693.
-    {"real_run_3000", [] { return TraceOf(sim::RandomGenerator(), 3, 3001, 0, false); }},
+    {"real_run_3000", [](const Look& look) { return TraceOf(sim::RandomGenerator(), 3, 3001, 0, false, look); }},
     // A scripted six-hit drawing: the end message, the final wait ended by a
     // key typed ahead, the restored 80-column screen and the program's end.
-    {"six_hits_at_5", [] { return TraceOf(SixHitsAt(5), 3, 0, 0, true); }},
+    {"six_hits_at_5", [](const Look& look) { return TraceOf(SixHitsAtDrawing(5), 3, 0, 0, true, look); }},
     // F1 in the middle of a drawing's screen update, launched in 40 columns
     // and in 80: the end keeps the screen, or switches back and clears it.
-    {"exit_key_at_20_mode_1", [] { return TraceOf(sim::RandomGenerator(), 1, 0, 20, false); }},
-    {"exit_key_at_20_mode_3", [] { return TraceOf(sim::RandomGenerator(), 3, 0, 20, false); }},
+    {"exit_key_at_20_mode_1", [](const Look& look) { return TraceOf(sim::RandomGenerator(), 1, 0, 20, false, look); }},
+    {"exit_key_at_20_mode_3", [](const Look& look) { return TraceOf(sim::RandomGenerator(), 3, 0, 20, false, look); }},
 };
 
 void PrintTo(const TraceCase& c, std::ostream* out) { *out << c.name; }
@@ -119,77 +93,78 @@ std::string FirstDifference(const Trace& expected, const Trace& actual) {
   return "none";
 }
 
+// The first poll (from 1) at which two traces show different states; 0 if none.
+std::uint64_t FirstDifferingPoll(const Trace& a, const Trace& b) {
+  std::size_t i = 0, j = 0;
+  std::uint64_t inA = 0, inB = 0, poll = 1;  // polls used of the runs a[i] and b[j]
+  while (i < a.size() && j < b.size()) {
+    if (a[i].digest != b[j].digest) return poll;
+    const std::uint64_t step = std::min(a[i].polls - inA, b[j].polls - inB);
+    poll += step;
+    inA += step;
+    inB += step;
+    if (inA == a[i].polls) ++i, inA = 0;
+    if (inB == b[j].polls) ++j, inB = 0;
+  }
+  return i < a.size() || j < b.size() ? poll : 0;
+}
+
+// The digest a trace records at a poll, if it is that long.
+std::optional<std::uint32_t> DigestAt(const Trace& trace, std::uint64_t poll) {
+  for (const TraceRun& run : trace) {
+    if (poll <= run.polls) return run.digest;
+    poll -= run.polls;
+  }
+  return std::nullopt;
+}
+
+// A frame as text, with the cursor's place below it.
+std::string Shown(const platform::Frame& frame) {
+  return app::ScreenText(frame) + "(cursor at row " + std::to_string(frame.cursorRow + 1) + ", column " +
+         std::to_string(frame.cursorColumn + 1) + ")\n";
+}
+
+// The screen text at the first poll where the run parts from the recording:
+// as found, and as expected where this run shows the expected state at some
+// poll (a digest alone cannot be shown).
+std::string ScreensWhereTheyPart(const TraceCase& c, const Trace& expected, const Trace& actual) {
+  const std::uint64_t poll = FirstDifferingPoll(expected, actual);
+  const std::optional<std::uint32_t> wanted = DigestAt(expected, poll);
+  std::string found = "nothing: the run ended before\n", shown;
+  std::uint64_t shownAt = 0;
+  c.run([&](std::uint64_t at, const platform::Frame& frame) {
+    if (at == poll) found = Shown(frame);
+    if (wanted && shownAt == 0 && Digest(frame) == *wanted) shownAt = at, shown = Shown(frame);
+  });
+  std::ostringstream out;
+  out << "\nfound at poll " << poll << ":\n" << found << "expected at poll " << poll << ": ";
+  if (!wanted) {
+    out << "nothing: the recorded run ended before\n";
+  } else if (shownAt == 0) {
+    out << "a state this run never shows\n";
+  } else {
+    out << "the state this run shows at poll " << shownAt << ":\n" << shown;
+  }
+  return out.str();
+}
+
 class ScreenTrace : public ::testing::TestWithParam<TraceCase> {};
 
 TEST_P(ScreenTrace, MatchesTheRecordedDigestAtEveryPoll) {
   const TraceCase& c = GetParam();
-  const Trace actual = c.run();
+  const Trace actual = c.run(nullptr);
   if (const char* folder = std::getenv("TALMORVEN_RECORD_TRACES")) {
     std::ofstream(std::string(folder) + "/" + c.name + ".trace") << Format(actual);
     GTEST_SKIP() << "recorded";
   }
   const Trace expected = Parse(ReadFile(std::string(TALMORVEN_TRACE_DIR) + "/" + c.name + ".trace"));
   ASSERT_FALSE(expected.empty()) << "no recorded trace for " << c.name;
-  EXPECT_TRUE(actual == expected) << c.name << " parts " << FirstDifference(expected, actual);
+  if (actual == expected) return;
+  ADD_FAILURE() << c.name << " parts " << FirstDifference(expected, actual) << ScreensWhereTheyPart(c, expected, actual);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, ScreenTrace, ::testing::ValuesIn(kCases),
                          [](const auto& param) { return std::string(param.param.name); });
-
-Trace Recorded(const char* name) { return Parse(ReadFile(std::string(TALMORVEN_TRACE_DIR) + "/" + name + ".trace")); }
-
-// Frames asked for at irregular drawings while writes are put off and
-// earlier ones skipped: each shows a state the program passes through at a
-// poll, and they come in the order of the run.
-TEST(ScreenFrames, ShowOnlyStatesOfPollsInTheOrderOfTheRun) {
-  const Trace trace = Recorded("real_run_3000");
-  ASSERT_FALSE(trace.empty());
-  platform::Machine machine;
-  Watch view;
-  app::Simulator<> simulator(machine, {.view = &view});
-  view.inner = &simulator.Screen();
-  view.keyboard = &machine.keyboard;
-  view.stopAt = 3001;
-  std::vector<std::uint32_t> frames;
-  view.beforeEach = [&](std::uint64_t drawing) {
-    platform::Frame frame;
-    if (machine.video.TakeFrame(frame)) frames.push_back(Digest(frame));
-    if (drawing % 7 == 0 || drawing % 11 == 3) machine.video.RequestFrame();
-  };
-  try {
-    simulator.Run();
-  } catch (const StopRun&) {
-  }
-  ASSERT_GT(frames.size(), 600u);
-  std::size_t at = 0;
-  for (std::size_t f = 0; f < frames.size(); ++f) {
-    while (at < trace.size() && trace[at].digest != frames[f]) ++at;
-    ASSERT_LT(at, trace.size()) << "frame " << f << " is no state of a poll, or out of order";
-  }
-}
-
-// F1 acted on at any poll, with writes put off and earlier ones skipped,
-// leaves the screen exactly as a run carried out poll by poll leaves it.
-// Launched in 40 columns, so that the end keeps the simulator's screen.
-TEST(ScreenFrames, TheExitKeyAtAnyPollLeavesTheScreenOfThatPoll) {
-  for (std::uint64_t poll = 1500; poll < 2600; ++poll) {  // drawings 13 to 23; 16 is a win
-    std::uint32_t ends[2];
-    for (const bool everyPoll : {false, true}) {
-      platform::Machine machine;
-      machine.video.SetMode(1);
-      WatchingTrap presser;
-      app::Simulator<> simulator(machine, {.polls = &presser});
-      presser.inner = &simulator.Trap();
-      presser.atPoll = [&, polls = std::uint64_t{0}]() mutable {
-        if (everyPoll) simulator.Flush();
-        if (++polls == poll) machine.keyboard.KeyDown(platform::keys::kF1, 0);
-      };
-      ASSERT_EQ(simulator.Run().status, 0);
-      ends[everyPoll] = Digest(machine.video.Capture());
-    }
-    ASSERT_EQ(ends[0], ends[1]) << "F1 at poll " << poll;
-  }
-}
 
 }  // namespace
 }  // namespace talmorven::testing

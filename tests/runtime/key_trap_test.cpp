@@ -43,7 +43,7 @@ struct TrapTest : ::testing::Test {
 
 TEST_F(TrapTest, FOneBeforeArmingIsAnOrdinaryKey) {
   keyboard.KeyDown(keys::kF1, 0);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{false, false, false, false}));
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
   trap.ArmExitKey(handler);
   EXPECT_FALSE(Poll());
   EXPECT_EQ(trap.ReadKeyNoWait().view(), std::string_view("\0\x3b", 2));
@@ -52,17 +52,17 @@ TEST_F(TrapTest, FOneBeforeArmingIsAnOrdinaryKey) {
 
 TEST_F(TrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
   trap.ArmExitKey(handler);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, false, false, false}));
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = false, .ready = false}));
   EXPECT_FALSE(Poll());
   for (int repeat = 0; repeat < 5; ++repeat) keyboard.KeyDown(keys::kF1, 0);  // held down
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, false, true, true}));
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = true}));
   EXPECT_FALSE(keyboard.HasKey());
   EXPECT_TRUE(Poll());
   EXPECT_EQ(handler.runs, 1);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, true, false, false}));
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = true, .pending = false, .ready = false}));
   // While handling, presses are remembered but never acted on again.
   keyboard.KeyDown(keys::kF1, 0);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, true, true, false}));
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = true, .pending = true, .ready = false}));
   EXPECT_FALSE(Poll());
   EXPECT_EQ(handler.runs, 1);
   EXPECT_FALSE(keyboard.HasKey());
@@ -74,10 +74,10 @@ TEST_F(TrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
 TEST_F(TrapTest, FOneCaughtBeforeTheHandlerIsBoundEndsTheRunAtTheNextPoll) {
   trap.EnableExitKey();
   keyboard.KeyDown(keys::kF1, 0);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, false, true, false}));
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = false}));
   EXPECT_FALSE(keyboard.HasKey());
   trap.BindExitKey(handler);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{true, false, true, true}));
+  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = true}));
   EXPECT_TRUE(Poll());
   EXPECT_EQ(handler.runs, 1);
 }

@@ -48,7 +48,8 @@ TEST(Program, StartLeavesACleanTextScreenWithTheCursorOffAndTheTrapOff) {
     EXPECT_TRUE(Blank(frame, 0x07)) << int{launch};
     EXPECT_FALSE(frame.cursorVisible);
     EXPECT_EQ(run.text.Width(), frame.Columns());
-    EXPECT_EQ(run.trap.CurrentFlags(), (KeyTrap::Flags{false, false, false, false}));
+    EXPECT_EQ(run.trap.CurrentFlags(),
+              (KeyTrap::Flags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
     run.PressF1();  // not armed: an ordinary key
     EXPECT_EQ(run.trap.ReadKeyNoWait().view(), std::string_view("\0;", 2));
   }
@@ -83,8 +84,8 @@ TEST(Program, FOneEndsTheRunAndRestoresTheLaunchMode) {
                         Case{6, 2, true, 1, {6, 7}}, Case{7, 7, false, 19, {11, 12}}}) {
     SCOPED_TRACE(int{c.launch});
     InMemoryRun<> run(c.launch);
-    run.view.beforeDraw = [&](sim::Single count) {
-      if (count == 16) run.PressF1();
+    run.view.before = [&](testing::Operation op) {
+      if (op == testing::Operation::DrawResult && run.view.lastCount == 16) run.PressF1();
     };
     const auto exit = run.Run();
     ASSERT_TRUE(exit.has_value());
@@ -126,7 +127,8 @@ TEST(Program, NaturalEndRestoresTheScreenForEachLaunchMode) {
     SCOPED_TRACE(int{c.launch});
     InMemoryRun<ScriptedGenerator> run(c.launch, SixHitsAtDrawing(3));
     std::string endScreen;
-    run.view.afterEndMessage = [&] {
+    run.view.after = [&](testing::Operation op) {
+      if (op != testing::Operation::EndMessage) return;
       endScreen = Row(run.Screen(), 23);
       run.machine.keyboard.KeyDown(30, 'a');
     };
@@ -167,8 +169,8 @@ TEST(Program, KeysFromTheRunEndTheFinalWait) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     InMemoryRun<ScriptedGenerator> run(3, SixHitsAtDrawing(2));
-    run.view.beforeDraw = [&](sim::Single count) {
-      if (count == 1) c.during(run.machine.keyboard);
+    run.view.before = [&](testing::Operation op) {
+      if (op == testing::Operation::DrawResult && run.view.lastCount == 1) c.during(run.machine.keyboard);
     };
     const auto exit = run.Run();
     ASSERT_TRUE(exit.has_value());
@@ -180,7 +182,9 @@ TEST(Program, KeysFromTheRunEndTheFinalWait) {
 
 TEST(Program, FOneBeforeArmingIsReadAsZeroAndFiftyNine) {
   InMemoryRun<ScriptedGenerator> run(3, SixHitsAtDrawing(1));
-  run.view.beforePrepare = [&] { run.PressF1(); };
+  run.view.before = [&](testing::Operation op) {
+    if (op == testing::Operation::Prepare) run.PressF1();
+  };
   const auto exit = run.Run();
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(run.State().PressedKey.view(), std::string_view("\0;", 2));
@@ -197,7 +201,9 @@ TEST(Program, TypedAheadKeyEndsTheFinalWaitAndFOneThereSkipsTheRestore) {
   }
   {
     InMemoryRun<ScriptedGenerator> run(1, SixHitsAtDrawing(1));
-    run.view.afterEndMessage = [&] { run.PressF1(); };
+    run.view.after = [&](testing::Operation op) {
+      if (op == testing::Operation::EndMessage) run.PressF1();
+    };
     const auto exit = run.Run();
     ASSERT_TRUE(exit.has_value());
     EXPECT_EQ(exit->status, 0);

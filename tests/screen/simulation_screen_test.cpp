@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdio>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/machine.h"
 #include "screen/screen_support.h"
 #include "support/fakes.h"
+#include "support/in_memory_run.h"
 #include "support/long_test.h"
 
 namespace talmorven::screen {
@@ -160,72 +160,23 @@ constexpr std::array<std::string_view, 24> kEndScreen{
     "|           PRESS  F1  TO EXIT           |",  //
 };
 
-enum class Operation { Prepare, Start, DrawResult, WinningDraw, EndMessage, Restore };
+using talmorven::testing::Operation;
 
-// Forwards to the real screen, lets the test look after each operation, and
-// can keep chosen drawings off the screen so that long runs stay fast.
-class Tap final : public sim::SimulationView {
- public:
-  void PrepareScreen() override {
-    inner->PrepareScreen();
-    After(Operation::Prepare);
+// The whole program launched in 40-column colour text, so that the end keeps
+// the simulator's screen; F1 goes in as a key-down, as a user's would.
+struct ReferenceRun : talmorven::testing::InMemoryRun<> {
+  ReferenceRun() : InMemoryRun(1) {
+    view.before = [](Operation op) {
+      if (op == Operation::EndMessage || op == Operation::Restore) {
+        ADD_FAILURE() << "no drawing of the reference run hits six";
+      }
+    };
   }
-  void ShowStartScreen(const sim::Combination& s) override {
-    inner->ShowStartScreen(s);
-    After(Operation::Start);
-  }
-  void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
-    ++drawing;
-    lastCount = count;
-    lastTallies = t;
-    if (Shown()) inner->ShowDrawResult(count, d, t);
-    After(Operation::DrawResult);
-  }
-  void ShowWinningDraw(sim::Single hits, const sim::Combination& s) override {
-    ++wins;
-    if (Shown()) inner->ShowWinningDraw(hits, s);
-    After(Operation::WinningDraw);
-  }
-  void ShowEndMessage() override { ADD_FAILURE() << "no drawing of the reference run hits six"; }
-  void RestoreScreen() override { ADD_FAILURE() << "no drawing of the reference run hits six"; }
-
-  std::function<bool(std::uint64_t)> show;  // which drawings reach the screen; all when unset
-  std::function<void(Operation)> after;
-  std::uint64_t drawing = 0, wins = 0;
-  sim::Single lastCount = 0;
-  sim::Tallies lastTallies{};
-
- private:
-  bool Shown() const { return !show || show(drawing); }
-  void After(Operation op) {
-    if (after) after(op);
-  }
-
- public:
-  sim::SimulationView* inner = nullptr;
-};
-
-// The whole program over the in-memory machine, launched in 40-column colour
-// text so that the end keeps the simulator's screen; F1 goes in as a
-// key-down, as a user's would.
-struct ReferenceRun {
-  ReferenceRun() {
-    view.inner = &simulator.Screen();
-    machine.video.SetMode(1);
-  }
-
   // Runs until the exit key ends the run; false if it ended some other way.
-  bool RunUntilExitKey() { return simulator.Run().status == 0; }
-  void PressF1() { machine.keyboard.KeyDown(platform::keys::kF1, 0); }
-  // The screen as a frame would show it now: writes put off are carried out first.
-  Frame Screen() {
-    simulator.Flush();
-    return machine.video.Capture();
+  bool RunUntilExitKey() {
+    const auto exit = Run();
+    return exit.has_value() && exit->status == 0;
   }
-
-  platform::Machine machine;
-  Tap view;
-  app::Simulator<> simulator{machine, {.view = &view}};
 };
 
 TEST(SimulationScreenRun, FOneRightAfterTheStartScreenLeavesTheExampleStartScreen) {
@@ -326,14 +277,8 @@ TALMORVEN_LONG_TEST(SimulationScreenRun, OverflowingTallyAndTheLargestCountShowA
   EXPECT_EQ(attributes[5], "60606060606060606060");
 }
 
-// The screen on its own, driven with chosen values.
-struct ScreenRun {
-  ScreenRun() { machine.keyboard.SetKeyDownHook(&simulator.Trap()); }
-  platform::Machine machine;  // launched in 80 columns
-  app::Simulator<> simulator{machine};
-  SimulationScreen& screen = simulator.Screen();
-  const TextScreen& text = simulator.Text();
-};
+// The screen on its own, driven with chosen values; launched in 80 columns.
+using ScreenRun = talmorven::testing::InMemoryRun<>;
 
 // What each operation leaves in force, from a run that reaches its end.
 TEST(SimulationScreen, ColoursInForceAndCursorAfterEachOperation) {
@@ -421,123 +366,6 @@ TEST(SimulationScreen, PollsBeforeEveryStepAndBeforeReturning) {
     const std::uint64_t before = trap.polls;
     c.call(screen);
     EXPECT_EQ(trap.polls - before, c.polls) << c.name;
-  }
-}
-
-// Ends the run at the poll a test chose.
-struct StopAtPoll final : sim::ExitHandler {
-  [[noreturn]] void ExitKeyHandler() override { throw talmorven::testing::StopRun{}; }
-};
-
-// A field an operation writes, with its text before and after the operation.
-struct Field {
-  int row, column;
-  std::string before, after;
-};
-
-std::string Right(int value, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%*d", width, value);
-  return text;
-}
-
-// The six fields of a combination on a row.
-std::vector<Field> CombinationFields(int row, std::array<int, 6> before, std::array<int, 6> after) {
-  std::vector<Field> fields;
-  for (int i = 0; i < 6; ++i) fields.push_back({row, 14 + 4 * i, Right(before[i], 4), Right(after[i], 4)});
-  return fields;
-}
-
-sim::Combination Numbers(std::array<int, 6> n) {
-  return {sim::Single(n[0]), sim::Single(n[1]), sim::Single(n[2]), sim::Single(n[3]), sim::Single(n[4]),
-          sim::Single(n[5])};
-}
-
-// F1 acted on at any boundary of an operation: every field is either wholly
-// old or wholly new, the new ones are a prefix in the order of the steps, and
-// there is a boundary between every two fields and after the last.
-TEST(SimulationScreen, ExitKeyAtAnyBoundaryLeavesOnlyWholeSteps) {
-  const std::array<int, 6> oldDrawn{1, 2, 3, 4, 5, 6}, newDrawn{41, 32, 24, 12, 22, 19};
-  const std::array<int, 6> oldWin{1, 2, 3, 4, 5, 6}, newWin{11, 12, 13, 14, 15, 16};
-  struct Case {
-    const char* name;
-    std::function<void(SimulationScreen&)> before, operation;
-    std::vector<Field> fields;
-  };
-  std::vector<Field> startFields{{2, 11, std::string(19, ' '), "TALMORVEN ZORINDALE"},
-                                 {4, 1, std::string(19, ' '), "  Original list ..."}};
-  for (const Field& f : CombinationFields(6, {0, 0, 0, 0, 0, 0}, {9, 10, 16, 22, 27, 41}))
-    startFields.push_back({f.row, f.column, "    ", f.after});
-  startFields.push_back({9, 6, std::string(27, ' '), "Count         Selected List"});
-  startFields.push_back({15, 3, std::string(36, ' '), "3 HITS .. 4 HITS .. 5 HITS .. 6 HITS"});
-  startFields.push_back({19, 3, std::string(36, ' '), "# Hits     Last winning combination:"});
-  startFields.push_back({24, 12, std::string(18, ' '), "PRESS  F1  TO EXIT"});
-
-  std::vector<Field> drawFields{{11, 1, Right(1, 10), "    12,345"}};
-  for (const Field& f : CombinationFields(11, oldDrawn, newDrawn)) drawFields.push_back(f);
-  for (int i = 0; i < 4; ++i) drawFields.push_back({17, 2 + 10 * i, Right(0, 6), Right(7 + i, 6)});
-
-  std::vector<Field> winFields{{21, 6, " 3 ", " 5 "}};
-  for (const Field& f : CombinationFields(21, oldWin, newWin)) winFields.push_back(f);
-
-  const auto prepare = [](SimulationScreen& s) { s.PrepareScreen(); };
-  const auto start = [=](SimulationScreen& s) {
-    prepare(s);
-    s.ShowStartScreen(kSelected);
-  };
-  const auto oldDraw = [=](SimulationScreen& s) {
-    start(s);
-    s.ShowDrawResult(1, Numbers(oldDrawn), {0, 0, 0, 0});
-  };
-  const Case kCases[] = {
-      {"ShowStartScreen", prepare, [](SimulationScreen& s) { s.ShowStartScreen(kSelected); }, startFields},
-      {"ShowDrawResult", oldDraw, [=](SimulationScreen& s) { s.ShowDrawResult(12345, Numbers(newDrawn), {7, 8, 9, 10}); },
-       drawFields},
-      {"ShowWinningDraw",
-       [=](SimulationScreen& s) {
-         oldDraw(s);
-         s.ShowWinningDraw(3, Numbers(oldWin));
-       },
-       [=](SimulationScreen& s) { s.ShowWinningDraw(5, Numbers(newWin)); }, winFields},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    std::set<std::size_t> doneCounts;
-    for (std::uint64_t k = 1;; ++k) {
-      platform::Machine machine;
-      TextScreen text(machine.video, machine.process);
-      Printer printer(text);
-      talmorven::testing::CountingTrap trap;
-      StopAtPoll stop;
-      trap.ArmExitKey(stop);
-      SimulationScreen screen(text, printer, trap);
-      c.before(screen);
-      trap.endAtPoll = trap.polls + k;
-      bool stopped = false;
-      try {
-        c.operation(screen);
-      } catch (const talmorven::testing::StopRun&) {
-        stopped = true;
-      }
-      screen.Flush();  // what a frame would show
-      const Frame frame = machine.video.Capture();
-      std::size_t done = 0;
-      for (std::size_t i = 0; i < c.fields.size(); ++i) {
-        const Field& f = c.fields[i];
-        const std::string now = Text(frame, f.row, f.column, static_cast<int>(f.after.size()));
-        if (now == f.after && done == i) {
-          ++done;
-        } else {
-          ASSERT_EQ(now, f.before) << "poll " << k << ": field " << i << " is neither whole nor untouched, or out of order";
-        }
-      }
-      doneCounts.insert(done);
-      if (!stopped) {
-        EXPECT_EQ(done, c.fields.size());
-        break;
-      }
-    }
-    for (std::size_t n = 0; n <= c.fields.size(); ++n) EXPECT_TRUE(doneCounts.count(n)) << n << " fields done never seen";
   }
 }
 

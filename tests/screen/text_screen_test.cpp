@@ -51,8 +51,8 @@ TEST(TextScreen, StartsFromTheDisplayWidthWithoutWritingToIt) {
     const Frame before = video.Capture();
     const TextScreen screen(video, process);
     EXPECT_EQ(video.Capture(), before);
-    EXPECT_EQ(SettingsOf(screen), (Settings{video.Columns(), 7, 0, 0, 0x07, 1, 1}));
-    EXPECT_FALSE(screen.KeyLineShown());
+    EXPECT_EQ(SettingsOf(screen), (Settings{.width = video.Columns(), .foreground = 7, .background = 0, .border = 0,
+                                          .attribute = 0x07, .row = 1, .column = 1}));
   }
 }
 
@@ -238,7 +238,8 @@ TEST(TextScreen, SetWidthSwitchesToTheTextModeOfTheSameKind) {
         ASSERT_EQ(frame.At(row - 1, column), (Cell{' ', 0x07})) << row << "," << column + 1;
     for (int column = 0; column < c.columns; ++column) ASSERT_EQ(frame.At(24, column), (Cell{0, 0x6E}));
     EXPECT_EQ(frame.border, 0);  // the display came up in its default state
-    EXPECT_EQ(SettingsOf(rig.screen), (Settings{c.columns, 14, 6, 11, 0x6E, 1, 1}));
+    EXPECT_EQ(SettingsOf(rig.screen), (Settings{.width = c.columns, .foreground = 14, .background = 6, .border = 11,
+                                              .attribute = 0x6E, .row = 1, .column = 1}));
     EXPECT_TRUE(frame.cursorVisible);
     EXPECT_TRUE(CursorShown(rig));
   }
@@ -285,7 +286,6 @@ TEST(TextScreen, HideKeyLineAtStartChangesNothing) {
   const Frame before = rig.video.Capture();
   rig.screen.HideKeyLine();
   EXPECT_EQ(rig.video.Capture(), before);
-  EXPECT_FALSE(rig.screen.KeyLineShown());
   rig.screen.MoveCursor(25, 1);  // row 25 is an ordinary row while the key line is off
   EXPECT_EQ(rig.screen.CursorRow(), 25);
 }
@@ -318,7 +318,8 @@ TEST(TextScreen, ClearForStartAndAdoptWidthSetUpARun) {
   const Frame frame = rig.video.Capture();
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(frame, row), std::string(40, ' ')) << row;
   for (int column = 0; column < 40; ++column) EXPECT_EQ(frame.At(24, column).attribute, 0x07);
-  EXPECT_EQ(SettingsOf(rig.screen), (Settings{40, 7, 0, 0, 0x07, 1, 1}));
+  EXPECT_EQ(SettingsOf(rig.screen), (Settings{.width = 40, .foreground = 7, .background = 0, .border = 0,
+                                              .attribute = 0x07, .row = 1, .column = 1}));
   EXPECT_TRUE(CursorShown(rig));
 }
 

@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/forwarding_view.h"
 #include "platform/process.h"
 #include "sim/interfaces.h"
 
 namespace talmorven::testing {
 
 // Thrown by a view of a test to stop a run that would otherwise go on forever.
-struct StopRun {};
+using app::StopRun;
 
 // A trap whose poll always takes the slow path, so a test can count polls or
 // end the run at a chosen boundary.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/forwarding_view.h"
 #include "platform/video.h"
-#include "sim/interfaces.h"
 
 namespace talmorven::testing {
 
@@ -76,23 +76,16 @@ inline Trace Parse(const std::string& text) {
   return trace;
 }
 
-// Stands between the program and its exit-key trap: every poll takes the
-// slow path, where `atPoll` runs (to digest the display, press a key...)
-// before the real trap is polled, so F1 still ends the run at that boundary.
-class WatchingTrap final : public sim::ExitKeyTrap {
+// Stands between the program and its exit-key trap: every poll runs
+// `atPoll` (to digest the display, press a key...) before the real trap is
+// polled, so F1 still ends the run at that poll.
+class WatchingTrap final : public app::ForwardingTrap {
  public:
-  WatchingTrap() { ready_.store(true); }
-  void ArmExitKey(sim::ExitHandler& handler) override { inner->ArmExitKey(handler); }
-  sim::KeyText ReadKeyNoWait() override { return inner->ReadKeyNoWait(); }
-  void PauseForKeys() override { inner->PauseForKeys(); }
-
-  sim::ExitKeyTrap* inner = nullptr;  // the real trap, which the program's keyboard hook feeds
   std::function<void()> atPoll;
 
  private:
-  void ActOnPress() override {
+  void AtPoll() override {
     if (atPoll) atPoll();
-    inner->PollExitKey();
   }
 };
 

@@ -1,0 +1,69 @@
+#include "screen/live_fields.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace talmorven::screen {
+
+namespace {
+
+// Whether two stored values are the same bits; the never-stored value is a quiet NaN.
+bool Same(sim::Single a, sim::Single b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+}  // namespace
+
+LiveFields::LiveFields(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap,
+                       std::array<std::span<const LiveField>, kTables> tables)
+    : screen_(screen), printer_(printer), trap_(trap), tables_(tables) {
+  for (Values& values : values_) values.fill(std::numeric_limits<sim::Single>::quiet_NaN());
+  rendered_ = values_;
+}
+
+void LiveFields::Note(LiveStep at) {
+  // What the step before left: the last live step, or the text screen's own after a written operation.
+  const LiveStep before = step_.table != 0 ? step_
+                                           : LiveStep{.row = static_cast<std::uint8_t>(screen_.CursorRow()),
+                                                      .column = static_cast<std::uint8_t>(screen_.CursorColumn()),
+                                                      .foreground = screen_.Foreground()};
+  if (at.row == 0) at.row = before.row, at.column = before.column;
+  if (at.foreground == kAsBefore) at.foreground = before.foreground;
+  step_ = at;
+  trap_.PollExitKey();
+}
+
+void LiveFields::Render() {
+  if (step_.table == 0) return;  // nothing stored since the screen was last written
+  const platform::VideoAdapter::HoldFrames hold(screen_.Display());
+  for (std::size_t table = 0; table < kTables; ++table) RenderTable(table);
+  screen_.PlaceCursor(step_.row, step_.column);
+  screen_.SetColours(step_.foreground);
+  step_ = LiveStep{};  // the text screen now stands where the step left it
+}
+
+void LiveFields::RenderTable(std::size_t table) {
+  const std::span<const LiveField> fields = tables_[table];
+  Values& values = values_[table];
+  Values& rendered = rendered_[table];
+  const std::size_t count = fields.size();
+  const std::size_t done = step_.table == table + 1 ? step_.done : count;
+  bool changed = false;
+  for (std::size_t f = 0; f < count; ++f) changed = changed || !Same(values[f], rendered[f]);
+  if (!changed) return;
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::size_t f = (done + n) % count;
+    if (values[f] != values[f]) continue;  // never stored
+    const LiveField& field = fields[f];
+    screen_.PlaceCursor(field.row, field.column);
+    screen_.SetColours(field.foreground);
+    if (field.pictured) {
+      printer_.BeginPicturePrint(field.picture);
+    } else {
+      printer_.BeginPrint();
+    }
+    printer_.PrintNumber(values[f], field.ending);
+    rendered[f] = values[f];
+  }
+}
+
+}  // namespace talmorven::screen
