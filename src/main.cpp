@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "app/simulator.h"
 #include "console/console.h"
+#include "console/signals.h"
 #include "platform/exit_status.h"
 #include "platform/machine.h"
 
@@ -31,9 +32,10 @@ platform::ProcessExit RunLive(platform::Machine& machine, console::Console& cons
   return exit;
 }
 
-// The full-screen run in the terminal; returns the exit status.
-int RunInTerminal() {
+// The full-screen run in the terminal, which takes the held signals; returns the exit status.
+int RunInTerminal(const console::HeldSignals& held) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    held.Release();
     std::fputs("talmorven: needs an interactive terminal\n", stderr);
     return status::kNoTerminal;
   }
@@ -57,8 +59,11 @@ int Written(int done) {
   return status::kCannotWrite;
 }
 
-// Does what the command line asks for; returns the exit status.
-int Perform(const app::Command& command) {
+// Does what the command line asks for; returns the exit status. Only the
+// full-screen run takes the held signals; the others let them take their
+// course (the progress line of --drawings holds them again while it shows).
+int Perform(const app::Command& command, const console::HeldSignals& held) {
+  if (command.action != app::Command::Action::kRun) held.Release();
   switch (command.action) {
     case app::Command::Action::kHelp:
       std::fputs(app::HelpText().c_str(), stdout);
@@ -71,16 +76,20 @@ int Perform(const app::Command& command) {
     case app::Command::Action::kRun:
       break;
   }
-  return RunInTerminal();
+  return RunInTerminal(held);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that an early signal waits for the console as a
+  // later one does: Ctrl+C in the first milliseconds is a break request too.
+  const console::HeldSignals held;
   const auto parsed = app::ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
   if (const auto* error = std::get_if<app::UsageError>(&parsed)) {
+    held.Release();
     std::fputs(app::UsageErrorText(*error).c_str(), stderr);
     return status::kUsage;
   }
-  return Perform(std::get<app::Command>(parsed));
+  return Perform(std::get<app::Command>(parsed), held);
 }
