@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+#include "console/terminal.h"
+
 namespace talmorven::console {
 
 namespace {
@@ -47,7 +49,8 @@ std::string Duration(double seconds) {
 }
 
 ProgressLine::ProgressLine(std::FILE* out, std::uint64_t total)
-    : out_(out), fd_(fileno(out)), total_(total), start_(Clock::now()), shown_(start_) {
+    : out_(out), fd_(fileno(out)), total_(total), start_(Clock::now()), shown_(start_),
+      erase_(TypeCapability(fd_, "ed")) {
   Measure();
 }
 
@@ -78,6 +81,9 @@ void ProgressLine::OnSignal(int signo) {
     case SignalAction::kResize:
       Measure();
       stale_ = true;
+      // A terminal that rewraps its lines to the new width may have spread
+      // the line over the rows below; the next write clears them.
+      resized_ = true;
       return;
     case SignalAction::kSuspend:
       Blank();
@@ -114,12 +120,7 @@ std::string ProgressLine::Line(std::uint64_t done, Clock::time_point now) const 
 }
 
 void ProgressLine::Write(const std::string& line) {
-  std::string text = "\r" + line;
-  const std::size_t cover = std::min(width_, room_);
-  if (line.size() < cover) text.append(cover - line.size(), ' ');
-  text += '\r';
-  std::fputs(text.c_str(), out_);
-  std::fflush(out_);
+  Put(line);
   width_ = line.size();
   ArmEmergencyClear(fd_, "\r" + std::string(width_, ' ') + "\r");
 }
@@ -127,11 +128,20 @@ void ProgressLine::Write(const std::string& line) {
 void ProgressLine::Blank() {
   if (width_ == 0) return;
   DisarmEmergencyRestore();
-  if (InForeground(fd_)) {
-    std::fputs(("\r" + std::string(std::min(width_, room_), ' ') + "\r").c_str(), out_);
-    std::fflush(out_);
-  }
+  if (InForeground(fd_)) Put("");
   width_ = 0;
+}
+
+void ProgressLine::Put(const std::string& line) {
+  std::string text = "\r";
+  if (resized_) text += erase_;
+  resized_ = false;
+  text += line;
+  const std::size_t cover = std::min(width_, room_);
+  if (line.size() < cover) text.append(cover - line.size(), ' ');
+  text += '\r';
+  std::fputs(text.c_str(), out_);
+  std::fflush(out_);
 }
 
 }  // namespace talmorven::console

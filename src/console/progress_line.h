@@ -64,6 +64,8 @@ class ProgressLine {
   void Write(const std::string& line);
   // Blanks the line, if one shows.
   void Blank();
+  // Writes `line` over the one shown, the cursor left at its start.
+  void Put(const std::string& line);
 
   std::FILE* out_;
   int fd_;
@@ -73,6 +75,8 @@ class ProgressLine {
   std::size_t room_ = 0;   // columns the line may take
   std::size_t width_ = 0;  // columns the line shown takes, 0 when blank
   bool stale_ = false;     // the next Show writes, however recent the last one
+  bool resized_ = false;   // the next write clears to the end of the screen first
+  std::string erase_;      // what does that on this terminal (terminfo ed), if it can
   HeldSignals held_;
   SignalFd signals_;
 };

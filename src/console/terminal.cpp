@@ -1,6 +1,7 @@
 #include "console/terminal.h"
 
 #include <curses.h>
+#include <term.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -195,6 +196,15 @@ void Terminal::Resume() {
   ArmEmergencyRestore(saved_, reset_);
   drawn_ = Drawn{};
   Resize();
+}
+
+std::string TypeCapability(int fd, const char* name) {
+  int error = 0;
+  if (setupterm(nullptr, fd, &error) != OK) return {};
+  std::string value;
+  AppendWithoutPadding(value, Capability(name));
+  del_curterm(cur_term);
+  return value;
 }
 
 }  // namespace talmorven::console
