@@ -8,7 +8,7 @@ import os
 import signal
 import unittest
 
-from harness import PATIENCE, Pane, end_with_f1, process_state, terminal_problems, wait_for
+from harness import PATIENCE, Pane, end_with_f1, process_state, terminal_problems, thread_times, wait_for
 
 ENDING = [signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGPIPE,
           signal.SIGALRM, signal.SIGSTKFLT, signal.SIGXCPU, signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF,
@@ -20,6 +20,11 @@ SETTLE = 0.3
 
 def name(signo):
     return signal.Signals(signo).name if signo <= signal.SIGSYS else f"SIGRTMIN+{signo - signal.SIGRTMIN}"
+
+
+def console_seconds(pid):
+    """CPU seconds the console thread has used."""
+    return sum(seconds for name, seconds in thread_times(pid).items() if name.startswith("console/"))
 
 
 # --- what is done to a run ---
@@ -64,8 +69,12 @@ def background_then_foreground(test, pane, pid):
     stop(test, pane, pid)
     os.kill(pid, signal.SIGCONT)  # bg
     test.assertTrue(wait_for(lambda: process_state(pid) not in ("T", None)), "did not continue")
+    pane.send("x", "Enter")  # a line typed meanwhile: left unread, as reading it would stop the job (SIGTTIN)
+    before = console_seconds(pid)
     wait_for(lambda: False, SETTLE)
-    test.assertEqual(pane.output(), b"", "it wrote to the terminal from the background")
+    # Nor does it wait for that input in a loop that finds it there at once.
+    test.assertLess(console_seconds(pid) - before, SETTLE / 2, "the console thread spins")
+    test.assertEqual(pane.output(), b"x\r\n", "only the terminal's echo of the line; nothing from the program")
     test.assertIn(process_state(pid), ("R", "S"), "it stopped again in the background")
     pane.foreground()
     test.assertTrue(wait_for(lambda: pane.flags().startswith("1 ") and "TALMORVEN" in pane.text()),
@@ -107,6 +116,25 @@ class EndingSignals(unittest.TestCase):
                 self.assertEqual(terminal_problems(pane, result), [])
                 before_shell = pane.output().split(b"shell-back")[0]
                 self.assertEqual(before_shell, b"", "the stopped job wrote to the terminal")
+
+
+class StoppedWithoutNotice(unittest.TestCase):
+    def test_ended_in_the_background_it_leaves_the_terminal_alone(self):
+        # SIGSTOP cannot be caught: the terminal is still the program's when
+        # the shell takes it back. Ended in the background, the program does
+        # not write to a terminal someone else now has, nor change its modes
+        # (which would stop it again, on SIGTTOU, with the signal pending).
+        with Pane(job_control=True) as pane:
+            pid = pane.start()
+            os.kill(pid, signal.SIGSTOP)
+            self.assertTrue(wait_for(lambda: pane.stops() == 1), "the shell did not see the stop")
+            pane.watch_output()
+            os.kill(pid, signal.SIGCONT)  # bg
+            os.kill(pid, signal.SIGTERM)
+            result = pane.result()
+            self.assertIsNotNone(result, f"still running, in state {process_state(pid)}")
+            self.assertEqual(result["status"], -signal.SIGTERM)
+            self.assertEqual(pane.output().split(b"shell-back")[0], b"", "it wrote to the terminal")
 
 
 if __name__ == "__main__":
