@@ -128,7 +128,7 @@ void Session::OnSignal(int signo) {
 void Session::Suspend() {
   if (InForeground(STDIN_FILENO)) terminal_.GiveBack();
   away_ = true;
-  StopBySuspend();
+  StopUntilContinued();
 }
 
 // A job killed in the background finds its terminal given back when it was

@@ -87,7 +87,7 @@ void ProgressLine::OnSignal(int signo) {
       return;
     case SignalAction::kSuspend:
       Blank();
-      StopBySuspend();
+      StopUntilContinued();
       stale_ = true;
       return;
     case SignalAction::kResume:

@@ -163,7 +163,7 @@ void EndBySignal(int signo) {
   std::abort();
 }
 
-void StopBySuspend() {
+void StopUntilContinued() {
   // Raised in this thread, it stops the process before raise() returns.
   raise(SIGSTOP);
 }

@@ -113,7 +113,7 @@ bool InForeground(int fd);
 // Stops the process here; returns once it is continued. SIGSTOP rather than
 // SIGTSTP's default, which the system discards in a process group that no
 // shell controls (a program run by one without job control).
-void StopBySuspend();
+void StopUntilContinued();
 
 // Remembers how to give the terminal back should the process crash: the
 // saved terminal modes and a reset string (normal attributes, keypad off,

@@ -197,11 +197,11 @@ TEST(EndBySignal, TheProcessEndsByTheSignalItselfWhateverItsHandler) {
   }
 }
 
-TEST(StopBySuspend, StopsTheProcessUntilContinued) {
+TEST(StopUntilContinued, StopsTheProcessUntilContinued) {
   const pid_t child = fork();
   if (child == 0) {
     setsid();  // a group no shell controls, where SIGTSTP's default would be discarded
-    StopBySuspend();
+    StopUntilContinued();
     std::_Exit(0);
   }
   int status = 0;
