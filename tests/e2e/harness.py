@@ -116,6 +116,7 @@ class Pane:
         if not BINARY:
             raise RuntimeError("TALMORVEN_BINARY is not set")
         self.width, self.height = width, height
+        self.shell_options = shell_options
         self.dir = tempfile.mkdtemp(prefix="talmorven-e2e-")
         self.socket = f"talmorven-e2e-{os.getpid()}-{next(_counter)}"
         env = [f"TERM={term}"] + ([f"TERMINFO={terminfo}"] if terminfo else [])

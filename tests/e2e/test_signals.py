@@ -24,7 +24,7 @@ def name(signo):
 
 def console_seconds(pid):
     """CPU seconds the console thread has used."""
-    return sum(seconds for name, seconds in thread_times(pid).items() if name.startswith("console/"))
+    return sum(seconds for thread, seconds in thread_times(pid).items() if thread.startswith("console/"))
 
 
 # --- what is done to a run ---
@@ -44,7 +44,7 @@ def stop(test, pane, pid):
     the shell has the terminal again); from then on the pane's output is kept."""
     os.kill(pid, signal.SIGTSTP)
     test.assertTrue(wait_for(lambda: process_state(pid) == "T"), "did not stop")
-    if pane.job_control:
+    if pane.shell_options.get("job_control"):
         test.assertTrue(wait_for(lambda: pane.stops() == 1), "the shell did not see the stop")
     pane.watch_output()
 
@@ -104,7 +104,6 @@ class EndingSignals(unittest.TestCase):
     def test_each_ends_the_run_by_itself_and_gives_the_terminal_back(self):
         for what, options, do, status in ROWS:
             with self.subTest(what), Pane(**options) as pane:
-                pane.job_control = options.get("job_control", False)
                 pid = pane.start()
                 do(self, pane, pid)
                 if status == 0:
