@@ -17,6 +17,7 @@
 #include "app/outside_text.h"
 #include "app/terminal_refusal.h"
 #include "console/console.h"
+#include "console/signals.h"
 #include "platform/exit_status.h"
 #include "platform/machine.h"
 
@@ -36,9 +37,11 @@ platform::ProcessExit RunLive(platform::Machine& machine, console::Console& cons
   return exit;
 }
 
-// The full-screen run in the terminal; returns the exit status.
-int RunInTerminal(std::uint64_t rate) {
+// The full-screen run in the terminal, at most `rate` drawings a second unless
+// it is 0, which takes the held signals; returns the exit status.
+int RunInTerminal(std::uint64_t rate, const console::HeldSignals& held) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    held.Release();
     std::fputs("talmorven: needs an interactive terminal\n", stderr);
     return status::kNoTerminal;
   }
@@ -49,6 +52,7 @@ int RunInTerminal(std::uint64_t rate) {
     if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {
+    held.Release();
     std::fputs(app::TerminalRefusalText(error, app::Utf8Locale()).c_str(), stderr);
     return status::kNoTerminal;
   }
@@ -62,8 +66,11 @@ int Written(int done) {
   return status::kCannotWrite;
 }
 
-// Does what the command line asks for; returns the exit status.
-int Perform(const app::Command& command) {
+// Does what the command line asks for; returns the exit status. Only the
+// full-screen run takes the held signals; the others let them take their
+// course (the progress line of --drawings holds them again while it shows).
+int Perform(const app::Command& command, const console::HeldSignals& held) {
+  if (command.action != app::Command::Action::kRun) held.Release();
   switch (command.action) {
     case app::Command::Action::kHelp:
       std::fputs(app::HelpText().c_str(), stdout);
@@ -77,17 +84,21 @@ int Perform(const app::Command& command) {
     case app::Command::Action::kRun:
       break;
   }
-  return RunInTerminal(command.rate);
+  return RunInTerminal(command.rate, held);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything else, so that an early signal waits for the console as a
+  // later one does: Ctrl+C in the first milliseconds is a break request too.
+  const console::HeldSignals held;
   std::setlocale(LC_CTYPE, "");  // the terminal's character set, for every message and the screen
   const auto parsed = app::ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
   if (const auto* error = std::get_if<app::UsageError>(&parsed)) {
+    held.Release();
     std::fputs(app::UsageErrorText(*error, app::Utf8Locale()).c_str(), stderr);
     return status::kUsage;
   }
-  return Perform(std::get<app::Command>(parsed));
+  return Perform(std::get<app::Command>(parsed), held);
 }

@@ -47,63 +47,97 @@ class Session {
   void Run();
 
  private:
-  // Acts on every pending signal.
+  // Acts on every pending signal, the ending ones first.
   void TakeSignals();
   // Acts on one signal: break, resize, suspend, resume or end.
   void OnSignal(int signo);
+  // Gives the terminal back and stops; returns once continued.
+  void Suspend();
+  // Gives the terminal back, unless in the background, and ends by the signal.
+  [[noreturn]] void End(int signo);
   // Passes the waiting input to the emulated keyboard; ends the process if the terminal has gone.
   void ReadKeys(short revents);
   // Hands one key event to the emulated keyboard.
   void Deliver(const KeyEvent& event);
   // Ends the process after the terminal went away.
   [[noreturn]] void Gone();
-  // Draws the next frame, if there is a new one.
+  // Draws the next frame, if there is a new one and the terminal is there to draw on.
   void Tick();
+  // Takes the terminal again after it was given back or left alone; the next frame repaints it all.
+  void Return();
 
   platform::Machine& machine_;
   int wakeFd_;
   SignalFd signals_;
   Terminal terminal_;
   FramePacer pacer_;
+  // The terminal given back, or left alone while the program was stopped or
+  // in the background: nothing touches it until the program is in the
+  // foreground again.
+  bool away_ = false;
 };
 
 void Session::Run() {
   FrameDeadline<Clock> deadline(Clock::now(), kFramePeriod);
   for (;;) {
-    std::array<pollfd, 3> fds{{{STDIN_FILENO, POLLIN, 0}, {signals_.Descriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
+    // Away, the input is left unread; a hang-up is reported all the same.
+    const short input = away_ ? 0 : POLLIN;
+    std::array<pollfd, 3> fds{{{STDIN_FILENO, input, 0}, {signals_.Descriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
     poll(fds.data(), fds.size(), MillisecondsUntil(deadline.Next()));
     if (fds[2].revents != 0) return;
     if (fds[1].revents != 0) TakeSignals();
-    if (fds[0].revents != 0) ReadKeys(fds[0].revents);
+    const short keys = away_ ? static_cast<short>(fds[0].revents & ~POLLIN) : fds[0].revents;
+    if (keys != 0) ReadKeys(keys);
     if (deadline.TakeTick(Clock::now())) Tick();
   }
 }
 
+// Those that came while the process was stopped are taken in the batch after
+// the stop, so an ending signal sent to a stopped job ends it before anything
+// is drawn again.
 void Session::TakeSignals() {
-  while (const auto signo = signals_.Take()) OnSignal(*signo);
+  for (SignalFd::Batch batch = signals_.Take(); batch.count != 0; batch = signals_.Take()) {
+    for (int signo : batch.View()) OnSignal(signo);
+  }
 }
 
 void Session::OnSignal(int signo) {
-  switch (signo) {
-    case SIGINT:
+  switch (ActionOf(signo).value_or(SignalAction::kEnd)) {
+    case SignalAction::kBreak:
       machine_.keyboard.BreakRequest();
       return;
-    case SIGWINCH:
+    case SignalAction::kResize:
+      if (away_) return;  // the return measures the terminal anyway
       terminal_.Resize();
       pacer_.Invalidate();
       return;
-    case SIGTSTP:
-      terminal_.GiveBack();
-      kill(getpid(), SIGSTOP);  // SIGCONT brings the terminal back
+    case SignalAction::kSuspend:
+      Suspend();
       return;
-    case SIGCONT:
-      terminal_.Resume();
-      pacer_.Invalidate();
+    case SignalAction::kResume:
+      // Whoever had the terminal meanwhile may have changed it: it is taken
+      // again, and repainted, once the program is in the foreground.
+      away_ = true;
       return;
-    default:  // SIGTERM, SIGHUP, SIGQUIT
-      terminal_.GiveBack();
-      _exit(128 + signo);
+    case SignalAction::kEnd:
+    case SignalAction::kCrash:  // not held, so never taken here
+      End(signo);
   }
+}
+
+void Session::Suspend() {
+  if (InForeground(STDIN_FILENO)) terminal_.GiveBack();
+  away_ = true;
+  StopUntilContinued();
+}
+
+// A job killed in the background finds its terminal given back when it was
+// stopped; one stopped otherwise (SIGSTOP) and then killed in the background
+// leaves the terminal as it was rather than draw over whoever has it, or
+// stop again on SIGTTOU with the signal still pending.
+void Session::End(int signo) {
+  if (InForeground(STDIN_FILENO)) terminal_.GiveBack();
+  EndBySignal(signo);
 }
 
 void Session::ReadKeys(short revents) {
@@ -129,13 +163,24 @@ void Session::Gone() {
 }
 
 void Session::Tick() {
+  if (!InForeground(STDIN_FILENO)) {
+    away_ = true;
+    return;
+  }
+  if (away_) Return();
   if (const platform::Frame* frame = pacer_.Tick()) terminal_.Draw(*frame);
+}
+
+void Session::Return() {
+  terminal_.Resume();
+  pacer_.Invalidate();
+  away_ = false;
 }
 
 }  // namespace
 
 Console::Console(platform::Machine& machine) : machine_(machine) {
-  BlockConsoleSignals();
+  KeepCursesHandlersAway();
   std::setlocale(LC_CTYPE, "");  // the wide ncurses needs the terminal's character set
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");

@@ -13,10 +13,10 @@ namespace talmorven::console {
 
 class Console {
  public:
-  // Blocks the console's signals (before any thread starts), starts the
-  // console thread, which takes the terminal, and sets the display mode found
-  // at launch: 3 in colour, 2 without. Throws TerminalError if the terminal
-  // cannot be used.
+  // Starts the console thread, which takes the terminal and the held signals
+  // (HeldSignals, made before any thread starts), and sets the display mode
+  // found at launch: 3 in colour, 2 without. Throws TerminalError if the
+  // terminal cannot be used.
   explicit Console(platform::Machine& machine);
   ~Console();
   Console(const Console&) = delete;

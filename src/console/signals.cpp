@@ -1,13 +1,12 @@
 #include "console/signals.h"
 
 #include <pthread.h>
-#include <signal.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -15,12 +14,20 @@ namespace talmorven::console {
 
 namespace {
 
-// Taken on the console thread: break, end, suspend, resume and resize.
-constexpr std::array kConsoleSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
 // ncurses installs handlers for these where it finds the default disposition.
 constexpr std::array kCursesSignals{SIGINT, SIGTERM, SIGTSTP, SIGWINCH};
-// Faults and aborts, after which only async-signal-safe calls may run.
-constexpr std::array kCrashSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// Calls `visit(signo, action)` for each signal of the table, the real-time range spelled out.
+template <class Visit>
+void ForEachSignal(Visit visit) {
+  for (const SignalEntry& entry : kSignalTable) {
+    if (entry.signo != kRealTimeSignals) {
+      visit(entry.signo, entry.action);
+      continue;
+    }
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) visit(signo, entry.action);
+  }
+}
 
 // Whether the signal was set to be ignored, as nohup or a shell may leave it.
 bool Ignored(int signo) {
@@ -29,21 +36,31 @@ bool Ignored(int signo) {
   return current.sa_handler == SIG_IGN;
 }
 
-// The console's signals, less those ignored: blocked, those would be kept
-// pending rather than discarded, and so reach the descriptor.
-sigset_t ConsoleSignalSet() {
+// The held signals: the table's but the faults, less those ignored. Blocked,
+// these are kept pending rather than discarded, and so reach the descriptor.
+sigset_t HeldSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signo : kConsoleSignals) {
-    if (!Ignored(signo)) sigaddset(&set, signo);
-  }
+  ForEachSignal([&set](int signo, SignalAction action) {
+    if (action != SignalAction::kCrash && !Ignored(signo)) sigaddset(&set, signo);
+  });
   return set;
+}
+
+// Blocks or unblocks one signal in the calling thread.
+void MaskOne(int how, int signo) {
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signo);
+  pthread_sigmask(how, &one, nullptr);
 }
 
 // What a crash handler needs; written before `armed` is set, read only after.
 struct EmergencyState {
+  int fd = STDOUT_FILENO;
+  bool restoreModes = false;
   termios saved{};
-  std::array<char, 256> reset{};
+  std::array<char, 512> reset{};
   std::size_t resetLength = 0;
   std::atomic<bool> armed{false};
 };
@@ -58,11 +75,45 @@ extern "C" void OnCrash(int signo) {
   raise(signo);  // the handler was reset: delivered on return, it ends the process as usual
 }
 
+// Sets what the crash handlers are to do, and installs them.
+void Arm(int fd, const termios* saved, std::string_view reset) {
+  emergency.armed.store(false);
+  emergency.fd = fd;
+  emergency.restoreModes = saved != nullptr;
+  if (saved != nullptr) emergency.saved = *saved;
+  emergency.resetLength = std::min(reset.size(), emergency.reset.size());
+  std::memcpy(emergency.reset.data(), reset.data(), emergency.resetLength);
+  emergency.armed.store(true);
+  ForEachSignal([](int signo, SignalAction action) {
+    if (action != SignalAction::kCrash) return;
+    struct sigaction handler {};
+    handler.sa_handler = OnCrash;
+    handler.sa_flags = SA_RESETHAND;
+    sigemptyset(&handler.sa_mask);
+    sigaction(signo, &handler, nullptr);
+  });
+}
+
 }  // namespace
 
-void BlockConsoleSignals() {
-  const sigset_t set = ConsoleSignalSet();
-  if (const int error = pthread_sigmask(SIG_BLOCK, &set, nullptr)) throw std::system_error(error, std::generic_category());
+std::optional<SignalAction> ActionOf(int signo) {
+  const int listed = signo >= SIGRTMIN && signo <= SIGRTMAX ? kRealTimeSignals : signo;
+  const auto* entry =
+      std::find_if(kSignalTable.begin(), kSignalTable.end(), [listed](const SignalEntry& e) { return e.signo == listed; });
+  if (entry == kSignalTable.end()) return std::nullopt;
+  return entry->action;
+}
+
+HeldSignals::HeldSignals() {
+  const sigset_t set = HeldSet();
+  if (const int error = pthread_sigmask(SIG_BLOCK, &set, &launch_)) {
+    throw std::system_error(error, std::generic_category());
+  }
+}
+
+void HeldSignals::Release() const { pthread_sigmask(SIG_SETMASK, &launch_, nullptr); }
+
+void KeepCursesHandlersAway() {
   for (int signo : kCursesSignals) {
     struct sigaction current {};
     sigaction(signo, nullptr, &current);
@@ -74,42 +125,60 @@ void BlockConsoleSignals() {
   }
 }
 
+void EndingFirst(std::span<int> signals) {
+  std::stable_partition(signals.begin(), signals.end(),
+                        [](int signo) { return ActionOf(signo) == SignalAction::kEnd; });
+}
+
 SignalFd::SignalFd() {
-  const sigset_t set = ConsoleSignalSet();
+  const sigset_t set = HeldSet();
   fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
   if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "signalfd");
 }
 
 SignalFd::~SignalFd() { close(fd_); }
 
-std::optional<int> SignalFd::Take() {
-  signalfd_siginfo info{};
-  if (read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) return std::nullopt;
-  return static_cast<int>(info.ssi_signo);
+SignalFd::Batch SignalFd::Take() {
+  std::array<signalfd_siginfo, kBatch> infos{};
+  const ssize_t got = read(fd_, infos.data(), sizeof infos);
+  Batch batch;
+  if (got <= 0) return batch;
+  batch.count = static_cast<std::size_t>(got) / sizeof(signalfd_siginfo);
+  for (std::size_t i = 0; i < batch.count; ++i) batch.signals[i] = static_cast<int>(infos[i].ssi_signo);
+  EndingFirst(batch.View());
+  return batch;
 }
 
-void ArmEmergencyRestore(const termios& saved, std::string_view reset) {
-  emergency.armed.store(false);
-  emergency.saved = saved;
-  emergency.resetLength = std::min(reset.size(), emergency.reset.size());
-  std::memcpy(emergency.reset.data(), reset.data(), emergency.resetLength);
-  emergency.armed.store(true);
-  for (int signo : kCrashSignals) {
-    struct sigaction action {};
-    action.sa_handler = OnCrash;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(signo, &action, nullptr);
-  }
+bool InForeground(int fd) {
+  const pid_t front = tcgetpgrp(fd);
+  return front < 0 || front == getpgrp();
 }
+
+void EndBySignal(int signo) {
+  signal(signo, SIG_DFL);
+  MaskOne(SIG_UNBLOCK, signo);
+  raise(signo);
+  // Never reached: unblocked and at its default, an ending signal ends the
+  // process before raise() returns.
+  std::abort();
+}
+
+void StopUntilContinued() {
+  // Raised in this thread, it stops the process before raise() returns.
+  raise(SIGSTOP);
+}
+
+void ArmEmergencyRestore(const termios& saved, std::string_view reset) { Arm(STDOUT_FILENO, &saved, reset); }
+
+void ArmEmergencyClear(int fd, std::string_view text) { Arm(fd, nullptr, text); }
 
 void DisarmEmergencyRestore() { emergency.armed.store(false); }
 
 void EmergencyRestore() {
   if (!emergency.armed.exchange(false)) return;
   // Best effort: after a hang-up both calls fail, and that is all right.
-  [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, emergency.reset.data(), emergency.resetLength);
-  tcsetattr(STDIN_FILENO, TCSANOW, &emergency.saved);
+  [[maybe_unused]] const ssize_t written = write(emergency.fd, emergency.reset.data(), emergency.resetLength);
+  if (emergency.restoreModes) tcsetattr(STDIN_FILENO, TCSANOW, &emergency.saved);
 }
 
 }  // namespace talmorven::console

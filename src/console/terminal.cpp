@@ -232,4 +232,13 @@ void Terminal::Resume() {
   Resize();
 }
 
+std::string TypeCapability(int fd, const char* name) {
+  int error = 0;
+  if (setupterm(nullptr, fd, &error) != OK) return {};
+  std::string value;
+  AppendWithoutPadding(value, Capability(name));
+  del_curterm(cur_term);
+  return value;
+}
+
 }  // namespace talmorven::console

@@ -14,9 +14,11 @@ inline constexpr int kNoTerminal = 1;    // no usable terminal
 inline constexpr int kCannotWrite = 1;   // what was asked for could not be written out
 inline constexpr int kUsage = 2;         // a command line the program does not take
 inline constexpr int kRunTimeError = 5;  // the run stopped on a run-time error
-inline constexpr int kSignalBase = 128;  // ended by a signal: 128 plus its number
+inline constexpr int kSignalBase = 128;  // ended by a signal: a shell shows 128 plus its number
 
-// The status after an ending signal.
+// The status a shell shows after the program ended by a signal, which it
+// does by raising the signal again; only the terminal going away is an exit
+// with such a status.
 constexpr int AfterSignal(int signo) { return kSignalBase + signo; }
 
 inline constexpr int kTerminalGone = AfterSignal(SIGHUP);  // the terminal went away, as after a hang-up

@@ -1,22 +1,41 @@
 #include "console/signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace talmorven::console {
 namespace {
 
-// Each case runs in a child process of its own: blocking signals is for good.
-void ExpectInChild(void (*body)()) {
-  EXPECT_EXIT(
-      {
-        body();
-        std::_Exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+// Runs `body` in a child process of its own (holding signals is for good
+// there) and returns its wait status; a stopped child is reported and then
+// killed. The child leaves no core file.
+int InChild(const std::function<void()>& body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    body();
+    std::_Exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  if (WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  return status;
 }
 
 // Exits the child with a message unless `condition` holds.
@@ -26,24 +45,102 @@ void Require(bool condition, const char* what) {
   std::_Exit(1);
 }
 
-TEST(ConsoleSignals, ArriveThroughTheDescriptorInsteadOfActing) {
-  ExpectInChild([] {
-    BlockConsoleSignals();
-    SignalFd signals;
-    // Each would end, stop or be lost if it were not blocked.
-    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
-      kill(getpid(), signo);
-      const auto taken = signals.Take();
-      Require(taken.has_value() && *taken == signo, "a signal did not come through the descriptor\n");
-    }
-    Require(!signals.Take().has_value(), "a signal came twice\n");
-  });
+// Every signal the program could be sent, but SIGKILL and SIGSTOP and the
+// two the C library keeps for itself below SIGRTMIN.
+std::vector<int> CatchableSignals() {
+  std::vector<int> signals;
+  for (int signo = 1; signo <= SIGRTMAX; ++signo) {
+    if (signo == SIGKILL || signo == SIGSTOP || (signo >= 32 && signo < SIGRTMIN)) continue;
+    signals.push_back(signo);
+  }
+  return signals;
 }
 
-TEST(ConsoleSignals, LeaveNoDefaultForCursesToReplaceAndKeepIgnoredOnesIgnored) {
-  ExpectInChild([] {
+// The table's held signals: all but the faults, the real-time range spelled out.
+std::vector<int> HeldByTable() {
+  std::vector<int> held;
+  for (int signo : CatchableSignals()) {
+    const auto action = ActionOf(signo);
+    if (action && *action != SignalAction::kCrash) held.push_back(signo);
+  }
+  return held;
+}
+
+TEST(SignalTable, ListsAsEndingExactlyTheSignalsWhoseDefaultActionEndsTheProcess) {
+  // The system is the reference: each signal is raised at its default in a
+  // child, which either dies of it or does not (stops, or carries on).
+  for (int signo : CatchableSignals()) {
+    const int status = InChild([signo] {
+      signal(signo, SIG_DFL);
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, signo);
+      sigprocmask(SIG_UNBLOCK, &one, nullptr);
+      raise(signo);
+    });
+    const bool ends = WIFSIGNALED(status) && WTERMSIG(status) == signo;
+    const auto action = ActionOf(signo);
+    const bool listedAsEnding = action == SignalAction::kEnd || action == SignalAction::kCrash || signo == SIGINT;
+    EXPECT_EQ(listedAsEnding, ends) << "signal " << signo << " (" << sigabbrev_np(signo) << ")";
+  }
+  EXPECT_EQ(ActionOf(SIGRTMIN), SignalAction::kEnd);
+  EXPECT_EQ(ActionOf(SIGRTMAX), SignalAction::kEnd);
+  EXPECT_EQ(ActionOf(SIGINT), SignalAction::kBreak);
+  EXPECT_EQ(ActionOf(SIGCHLD), std::nullopt);
+}
+
+TEST(HeldSignals, ArriveThroughTheDescriptorInsteadOfActing) {
+  const int status = InChild([] {
+    const HeldSignals held;
+    SignalFd signals;
+    // Each would end, stop or be lost if it were not held.
+    for (int signo : HeldByTable()) {
+      kill(getpid(), signo);
+      SignalFd::Batch batch = signals.Take();
+      Require(batch.count == 1 && batch.signals[0] == signo, "a signal did not come through the descriptor\n");
+    }
+    Require(signals.Take().count == 0, "a signal came twice\n");
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(HeldSignals, ComeEndingFirstInABatch) {
+  const int status = InChild([] {
+    const HeldSignals held;
+    SignalFd signals;
+    // The system hands standard signals over lowest number first, the real-time ones after them.
+    for (int signo : {SIGWINCH, SIGINT, SIGRTMIN + 2, SIGCONT, SIGHUP, SIGRTMIN}) kill(getpid(), signo);
+    SignalFd::Batch batch = signals.Take();
+    const std::vector<int> taken(batch.signals.begin(), batch.signals.begin() + batch.count);
+    const std::vector<int> expected{SIGHUP, SIGRTMIN, SIGRTMIN + 2, SIGINT, SIGCONT, SIGWINCH};
+    Require(taken == expected, "not the ending signals first, each group in arrival order\n");
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(HeldSignals, OrderingPutsEndingOnesFirstAndKeepsEachGroupsOrder) {
+  struct Case {
+    std::vector<int> in;
+    std::vector<int> out;
+  };
+  const std::vector<Case> cases{
+      {{}, {}},
+      {{SIGTSTP, SIGTERM, SIGCONT}, {SIGTERM, SIGTSTP, SIGCONT}},
+      {{SIGCONT, SIGWINCH, SIGINT}, {SIGCONT, SIGWINCH, SIGINT}},
+      {{SIGINT, SIGRTMAX, SIGWINCH, SIGQUIT, SIGXCPU}, {SIGRTMAX, SIGQUIT, SIGXCPU, SIGINT, SIGWINCH}},
+      {{SIGUSR2, SIGUSR1}, {SIGUSR2, SIGUSR1}},
+  };
+  for (Case c : cases) {
+    EndingFirst(c.in);
+    EXPECT_EQ(c.in, c.out);
+  }
+}
+
+TEST(HeldSignals, IgnoredOnesStayIgnoredAndCursesFindsNoDefaultToReplace) {
+  const int status = InChild([] {
     signal(SIGINT, SIG_IGN);  // as a shell leaves it for a background job
-    BlockConsoleSignals();
+    const HeldSignals held;
+    KeepCursesHandlersAway();
     struct sigaction action {};
     for (int signo : {SIGTERM, SIGTSTP, SIGWINCH}) {
       sigaction(signo, nullptr, &action);
@@ -53,13 +150,18 @@ TEST(ConsoleSignals, LeaveNoDefaultForCursesToReplaceAndKeepIgnoredOnesIgnored) 
     Require(action.sa_handler == SIG_IGN, "an ignored signal was taken over\n");
     SignalFd signals;
     kill(getpid(), SIGINT);
-    Require(!signals.Take().has_value(), "an ignored signal came through\n");
+    Require(signals.Take().count == 0, "an ignored signal came through\n");
   });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
-TEST(ConsoleSignals, BlockedInThreadsStartedAfterwards) {
-  ExpectInChild([] {
-    BlockConsoleSignals();
+TEST(HeldSignals, HeldInThreadsStartedAfterwardsAndLetGoToTheLaunchMask) {
+  const int status = InChild([] {
+    sigset_t atLaunch;
+    sigemptyset(&atLaunch);
+    sigaddset(&atLaunch, SIGUSR2);  // blocked by whoever started the program
+    sigprocmask(SIG_SETMASK, &atLaunch, nullptr);
+    const HeldSignals held;
     sigset_t blocked;
     pthread_t thread;
     pthread_create(
@@ -70,11 +172,93 @@ TEST(ConsoleSignals, BlockedInThreadsStartedAfterwards) {
         },
         &blocked);
     pthread_join(thread, nullptr);
-    for (int signo : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
-      Require(sigismember(&blocked, signo) == 1, "a new thread can take a console signal\n");
+    for (int signo : HeldByTable()) {
+      Require(sigismember(&blocked, signo) == 1, "a new thread can take a held signal\n");
     }
-    Require(sigismember(&blocked, SIGSEGV) == 0, "a crash signal is blocked\n");
+    Require(sigismember(&blocked, SIGSEGV) == 0, "a crash signal is held\n");
+    held.Release();
+    sigset_t after;
+    sigprocmask(SIG_BLOCK, nullptr, &after);
+    for (int signo : CatchableSignals()) {
+      Require(sigismember(&after, signo) == sigismember(&atLaunch, signo), "not the launch mask after release\n");
+    }
   });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(EndBySignal, TheProcessEndsByTheSignalItselfWhateverItsHandler) {
+  for (int signo : {SIGTERM, SIGINT, SIGQUIT, SIGXCPU, SIGRTMIN, SIGRTMAX}) {
+    const int status = InChild([signo] {
+      const HeldSignals held;
+      KeepCursesHandlersAway();  // SIGTERM and SIGINT have a handler of ours now
+      EndBySignal(signo);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << "signal " << signo << ", status " << status;
+  }
+}
+
+TEST(StopUntilContinued, StopsTheProcessUntilContinued) {
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();  // a group no shell controls, where SIGTSTP's default would be discarded
+    StopUntilContinued();
+    std::_Exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, WUNTRACED);
+  EXPECT_TRUE(WIFSTOPPED(status)) << status;
+  kill(child, SIGCONT);
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(InForeground, OnlyTheTerminalsForegroundGroupOrATerminalWithoutJobControl) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  EXPECT_TRUE(InForeground(slave)) << "not the controlling terminal: no job control";
+  const int status = InChild([slave] {
+    setsid();
+    Require(ioctl(slave, TIOCSCTTY, 0) == 0, "cannot make the terminal the controlling one\n");
+    Require(InForeground(slave), "the session's own group is not taken as the foreground\n");
+    const int background = InChild([slave] {
+      setpgid(0, 0);
+      Require(!InForeground(slave), "a group in the background is taken as the foreground\n");
+    });
+    Require(WIFEXITED(background) && WEXITSTATUS(background) == 0, "");
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  close(master);
+  close(slave);
+}
+
+// What is waiting on the pipe's read end.
+std::string Drain(int fd) {
+  std::string text;
+  char buffer[256];
+  fcntl(fd, F_SETFL, O_NONBLOCK);
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+  return text;
+}
+
+TEST(EmergencyClear, ACrashWritesTheTextOnceAndTheSignalStillEndsTheProcess) {
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const int status = InChild([&pipeFds] {
+    ArmEmergencyClear(pipeFds[1], "\r    \r");
+    raise(SIGSEGV);
+  });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+  EXPECT_EQ(Drain(pipeFds[0]), "\r    \r");
+  const int disarmed = InChild([&pipeFds] {
+    ArmEmergencyClear(pipeFds[1], "text");
+    DisarmEmergencyRestore();
+    raise(SIGABRT);
+  });
+  EXPECT_TRUE(WIFSIGNALED(disarmed) && WTERMSIG(disarmed) == SIGABRT) << disarmed;
+  EXPECT_EQ(Drain(pipeFds[0]), "");
+  close(pipeFds[0]);
+  close(pipeFds[1]);
 }
 
 }  // namespace

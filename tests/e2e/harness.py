@@ -6,6 +6,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -107,20 +108,22 @@ def _apply_sgr(state, params):
 
 
 class Pane:
-    """One run of talmorven in a fresh tmux server, behind a stand-in shell."""
+    """One run of talmorven in a fresh tmux server, behind a stand-in shell;
+    `shell_options` go to it (pane_shell.py says which there are)."""
 
     def __init__(self, width=80, height=25, term="tmux-256color", ignore_hangup=False, terminfo=None,
-                 no_color=None, args=()):
+                 no_color=None, **shell_options):
         if not BINARY:
             raise RuntimeError("TALMORVEN_BINARY is not set")
         self.width, self.height = width, height
+        self.shell_options = shell_options
         self.dir = tempfile.mkdtemp(prefix="talmorven-e2e-")
         self.socket = f"talmorven-e2e-{os.getpid()}-{next(_counter)}"
         env = [f"TERM={term}"] + ([f"TERMINFO={terminfo}"] if terminfo else [])
         # NO_COLOR only where a test asks for it, whatever the caller's environment.
         env = (["-u", "NO_COLOR"] if no_color is None else [f"NO_COLOR={no_color}"]) + env
         command = ["env"] + env + [sys.executable, os.path.join(HERE, "pane_shell.py"), self.dir, BINARY,
-                                   "1" if ignore_hangup else "0", *args]
+                                   "1" if ignore_hangup else "0", json.dumps(shell_options)]
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), " ".join(map(_quote, command)))
         if not wait_for(lambda: "shell-ready" in self.text()):
             raise RuntimeError("the pane's shell did not start:\n" + self.text())
@@ -167,22 +170,44 @@ class Pane:
     def kill(self):
         self.tmux("kill-pane")
 
+    def watch_output(self):
+        """From now on, keeps what the pane is sent; output() returns it."""
+        self.tmux("pipe-pane", "-o", "cat >> " + _quote(os.path.join(self.dir, "output")))
+
+    def output(self):
+        try:
+            with open(os.path.join(self.dir, "output"), "rb") as f:
+                return f.read()
+        except OSError:
+            return b""
+
     # --- the run ---
-    def start(self):
-        """Lets the shell start talmorven and waits for the simulator's screen."""
+    def start(self, shown=TITLE):
+        """Lets the shell start talmorven and waits for `shown` to show (the simulator's screen)."""
         self.send("Enter")
         self._pid = wait_for(self._read_pid)
-        if not self._pid or not wait_for(lambda: TITLE in self.text()):
-            raise AssertionError("talmorven did not show its screen:\n" + self.text())
+        if not self._pid or not wait_for(lambda: shown in self.text()):
+            raise AssertionError(f"talmorven did not show {shown!r}:\n" + self.text())
         return self._pid
+
+    def stops(self):
+        """How often the job stopped, with job control."""
+        return self._read_number("stops") or 0
+
+    def foreground(self):
+        """The shell's `fg`, with job control: gives the job the terminal and continues it."""
+        os.kill(self._read_number("shell-pid"), signal.SIGUSR1)
 
     @property
     def pid(self):
         return self._pid
 
     def _read_pid(self):
+        return self._read_number("pid")
+
+    def _read_number(self, name):
         try:
-            with open(os.path.join(self.dir, "pid")) as f:
+            with open(os.path.join(self.dir, name)) as f:
                 return int(f.read())
         except (OSError, ValueError):
             return None

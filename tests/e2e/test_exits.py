@@ -1,5 +1,6 @@
-"""Every way out gives the terminal back: signals, crashes, suspend and
-resume, the terminal going away; and without a terminal a clear error."""
+"""Every way out gives the terminal back: suspend and resume, the terminal
+going away (the ending signals and crashes have a table of their own, in
+test_signals.py); and without a terminal a clear error."""
 
 import os
 import pty
@@ -9,30 +10,12 @@ import subprocess
 import time
 import unittest
 
-from harness import BINARY, PATIENCE, Pane, end_with_f1, process_alive, process_state, terminal_problems, wait_for
+from harness import BINARY, PATIENCE, Pane, end_with_f1, process_alive, process_state, wait_for
 
 NO_TERMINAL = "talmorven: needs an interactive terminal\n"
 
 
-class Signals(unittest.TestCase):
-    def test_ending_signals_give_the_terminal_back_with_their_status(self):
-        # (signal, the status the shell sees: an exit status, or minus the signal that killed it)
-        cases = [
-            (signal.SIGTERM, 128 + signal.SIGTERM),
-            (signal.SIGHUP, 128 + signal.SIGHUP),
-            (signal.SIGQUIT, 128 + signal.SIGQUIT),
-            (signal.SIGSEGV, -signal.SIGSEGV),  # a crash: restored, then the signal takes its course
-            (signal.SIGABRT, -signal.SIGABRT),
-        ]
-        for signo, status in cases:
-            with self.subTest(signal.Signals(signo).name), Pane() as pane:
-                pid = pane.start()
-                os.kill(pid, signo)
-                result = pane.result()
-                self.assertIsNotNone(result, "still running")
-                self.assertEqual(result["status"], status)
-                self.assertEqual(terminal_problems(pane, result), [])
-
+class Suspend(unittest.TestCase):
     def test_suspend_gives_the_terminal_back_and_continue_takes_it_again(self):
         with Pane() as pane:
             pid = pane.start()

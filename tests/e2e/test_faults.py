@@ -301,7 +301,8 @@ class Faults(unittest.TestCase):
             if outcome == "gone":
                 status = own.wait(PROMPT)
                 self.assertIsNotNone(status, f"still running {PROMPT} s after the terminal went")
-                self.assertEqual(status, HANGUP_STATUS)
+                # Where the hang-up also brings SIGHUP, the process may end by that signal first.
+                self.assertEqual(status if status >= 0 else 128 - status, HANGUP_STATUS, "as a shell shows it")
                 return
             self.assertIsNone(own.process.poll(), "the run ended")
             self.assertTrue(own.output_grows(), "the screen stopped changing")

@@ -1,0 +1,147 @@
+#include "console/progress_line.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <array>
+
+#include "console/terminal.h"
+
+namespace talmorven::console {
+
+namespace {
+
+// The width taken when the terminal does not say.
+constexpr std::size_t kAssumedColumns = 80;
+
+}  // namespace
+
+std::string FitProgress(const ProgressWords& words, std::size_t room) {
+  const std::string counted = words.done + " of " + words.total + " drawings (" + words.percent + ")";
+  const std::array forms{
+      counted + ", " + words.rate + " a second, " + words.left + " left",
+      counted + ", " + words.left + " left",
+      counted,
+      words.done + " drawings (" + words.percent + ")",
+  };
+  for (const std::string& form : forms) {
+    if (form.size() <= room) return form;
+  }
+  return forms.back().substr(0, room);
+}
+
+std::string Grouped(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::string Duration(double seconds) {
+  const auto whole = static_cast<std::uint64_t>(seconds + 0.5);
+  if (whole < 60) return std::to_string(whole) + " s";
+  if (whole < 3600) return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+  if (whole < 48 * 3600) return std::to_string(whole / 3600) + " h " + std::to_string(whole / 60 % 60) + " min";
+  return Grouped(whole / 86400) + " days";
+}
+
+ProgressLine::ProgressLine(std::FILE* out, std::uint64_t total)
+    : out_(out), fd_(fileno(out)), total_(total), start_(Clock::now()), shown_(start_),
+      erase_(TypeCapability(fd_, "ed")) {
+  Measure();
+}
+
+void ProgressLine::Show(std::uint64_t done) {
+  TakeSignals();
+  const Clock::time_point now = Clock::now();
+  if (!stale_ && now - shown_ < kPeriod) return;
+  shown_ = now;
+  stale_ = false;
+  // From the background it would write over whoever has the terminal.
+  if (InForeground(fd_)) Write(Line(done, now));
+}
+
+void ProgressLine::Clear() {
+  TakeSignals();
+  Blank();
+  held_.Release();
+}
+
+void ProgressLine::TakeSignals() {
+  for (SignalFd::Batch batch = signals_.Take(); batch.count != 0; batch = signals_.Take()) {
+    for (int signo : batch.View()) OnSignal(signo);
+  }
+}
+
+void ProgressLine::OnSignal(int signo) {
+  switch (ActionOf(signo).value_or(SignalAction::kEnd)) {
+    case SignalAction::kResize:
+      Measure();
+      stale_ = true;
+      // A terminal that rewraps its lines to the new width may have spread
+      // the line over the rows below; the next write clears them.
+      resized_ = true;
+      return;
+    case SignalAction::kSuspend:
+      Blank();
+      StopUntilContinued();
+      stale_ = true;
+      return;
+    case SignalAction::kResume:
+      stale_ = true;
+      return;
+    case SignalAction::kBreak:  // without a screen, Ctrl+C ends the run
+    case SignalAction::kEnd:
+    case SignalAction::kCrash:  // not held, so never taken here
+      Blank();
+      EndBySignal(signo);
+  }
+}
+
+void ProgressLine::Measure() {
+  winsize size{};
+  const bool known = ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0;
+  // The last column stays empty: a terminal that wraps as soon as it is
+  // written there would move the line to the next row.
+  room_ = (known ? size.ws_col : kAssumedColumns) - 1;
+}
+
+std::string ProgressLine::Line(std::uint64_t done, Clock::time_point now) const {
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  const double rate = static_cast<double>(done) / seconds;
+  const double percent = 100.0 * static_cast<double>(done) / static_cast<double>(total_);
+  const ProgressWords words{Grouped(done), Grouped(total_), std::to_string(static_cast<int>(percent)) + "%",
+                            Grouped(static_cast<std::uint64_t>(rate)),
+                            Duration(static_cast<double>(total_ - done) / rate)};
+  return FitProgress(words, room_);
+}
+
+void ProgressLine::Write(const std::string& line) {
+  Put(line);
+  width_ = line.size();
+  ArmEmergencyClear(fd_, "\r" + std::string(width_, ' ') + "\r");
+}
+
+void ProgressLine::Blank() {
+  if (width_ == 0) return;
+  DisarmEmergencyRestore();
+  if (InForeground(fd_)) Put("");
+  width_ = 0;
+}
+
+void ProgressLine::Put(const std::string& line) {
+  std::string text = "\r";
+  if (resized_) text += erase_;
+  resized_ = false;
+  text += line;
+  const std::size_t cover = std::min(width_, room_);
+  if (line.size() < cover) text.append(cover - line.size(), ' ');
+  text += '\r';
+  std::fputs(text.c_str(), out_);
+  std::fflush(out_);
+}
+
+}  // namespace talmorven::console

@@ -1,0 +1,84 @@
+// The one-line progress display of a run without a screen, on a terminal:
+// rewritten in place, never wider than the terminal, cleared before the
+// program ends, a signal included.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "console/signals.h"
+
+namespace talmorven::console {
+
+// The words of a progress line, each ready to show.
+struct ProgressWords {
+  std::string done;     // "1,234"
+  std::string total;    // "5,000,000"
+  std::string percent;  // "0%"
+  std::string rate;     // "8,123,456", drawings a second
+  std::string left;     // "3 min 20 s"
+};
+
+// The longest form of the line that fits `room` columns: all of it; without
+// the rate; without the time left too; without the total too; that form cut.
+std::string FitProgress(const ProgressWords& words, std::size_t room);
+
+// A whole number with its digits in groups of three: 16,777,216.
+std::string Grouped(std::uint64_t value);
+// A time to go, to the precision that matters: "42 s", "3 min 20 s", "5 h 3 min", "12 days".
+std::string Duration(double seconds);
+
+class ProgressLine {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // At most four updates a second.
+  static constexpr auto kPeriod = std::chrono::milliseconds(250);
+
+  // Shows the progress towards `total` on `out`, a terminal, and holds the
+  // signals until Clear: they are acted on at each Show.
+  ProgressLine(std::FILE* out, std::uint64_t total);
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // Acts on the signals that came, then rewrites the line if the last update
+  // is old enough. Never returns after an ending signal or Ctrl+C: the line is
+  // cleared and the process ends by the signal.
+  void Show(std::uint64_t done);
+  // Acts on the signals that came, leaves the line blank with the cursor at
+  // its start, and gives the signals back their course.
+  void Clear();
+
+ private:
+  // Acts on every pending signal.
+  void TakeSignals();
+  // Acts on one: resize, suspend, continue, or clear and end.
+  void OnSignal(int signo);
+  // Reads the terminal's width; the next Show writes.
+  void Measure();
+  // The line for `done` drawings, fitted to the terminal.
+  std::string Line(std::uint64_t done, Clock::time_point now) const;
+  // Writes over the line, blanking what is left of a longer one; the cursor stays at its start.
+  void Write(const std::string& line);
+  // Blanks the line, if one shows.
+  void Blank();
+  // Writes `line` over the one shown, the cursor left at its start.
+  void Put(const std::string& line);
+
+  std::FILE* out_;
+  int fd_;
+  std::uint64_t total_;
+  Clock::time_point start_;
+  Clock::time_point shown_;
+  std::size_t room_ = 0;   // columns the line may take
+  std::size_t width_ = 0;  // columns the line shown takes, 0 when blank
+  bool stale_ = false;     // the next Show writes, however recent the last one
+  bool resized_ = false;   // the next write clears to the end of the screen first
+  std::string erase_;      // what does that on this terminal (terminfo ed), if it can
+  HeldSignals held_;
+  SignalFd signals_;
+};
+
+}  // namespace talmorven::console
