@@ -61,7 +61,7 @@ struct NoLifecycle final : sim::ProgramLifecycle {
 template <class Trap>
 void RunToWinAfter(DrawingLoop<Trap>& loop, sim::Single limit) {
   while (loop.State().DrawCount < limit || loop.State().WinFlag != sim::kYes) {
-    if (!loop.Pass()) return;
+    if (!loop.Run(1)) return;
   }
 }
 
