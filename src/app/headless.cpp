@@ -2,7 +2,9 @@
 
 #include <chrono>
 
+#include "app/drawing_screen.h"
 #include "platform/exit_status.h"
+#include "sim/cycle.h"
 
 namespace talmorven::app {
 
@@ -102,8 +104,14 @@ int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress) {
   platform::Machine machine;
   std::optional<TerminalProgress> meter;
   if (progress != nullptr) meter.emplace(progress, last);
-  const auto exit = RunToDrawing(machine, last, meter ? &*meter : nullptr);
+  // Progress hook: the search for the first cycle reports the drawings done;
+  // nothing else takes long enough to report.
+  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [&meter](std::uint64_t done) {
+    if (meter) meter->Report(done);
+  });
   if (meter) meter->Clear();
+  const sim::ScreenValues values = cycle.At(last);  // what the screen of drawing `last` is printed from
+  const auto exit = ShowScreenOf(machine, values);
   if (exit) {
     if (exit->message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit->message);
     return exit->status;

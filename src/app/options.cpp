@@ -30,9 +30,9 @@ constexpr std::array<Option, 3> kOptions{{
     {'h', "help", "", Action::kHelp, "show this help and exit"},
     {'V', "version", "", Action::kVersion, "show the version and exit"},
     {'n', "drawings", "N", Action::kDrawings,
-     "run without a terminal until drawing N is complete, print\n"
-     "the screen as it stands then and exit (N from 1 to\n"
-     "9223372036854775807)"},
+     "print the screen after drawing N without a terminal and\n"
+     "exit; worked out from the cycle the drawings fall into,\n"
+     "not run to (N from 1 to 9223372036854775807)"},
 }};
 
 constexpr std::string_view kProgram = "talmorven";
