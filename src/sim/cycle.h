@@ -136,7 +136,8 @@ class DrawingCycle {
 
   // The last winning drawing up to the drawing asked for, which repeats drawing `same` after `laps` laps.
   void ShowLastWin(ScreenValues& v, std::uint64_t same, std::uint64_t laps) const {
-    const auto after = std::partition_point(wins_.begin(), wins_.end(), [same](const Win& w) { return w.drawing <= same; });
+    const auto after =
+        std::partition_point(wins_.begin(), wins_.end(), [same](const Win& w) { return w.drawing <= same; });
     const bool inLap = after != wins_.begin() && (laps == 0 || std::prev(after)->drawing >= start_);
     const bool lapHasWin = !wins_.empty() && wins_.back().drawing >= start_;
     std::uint64_t first = 0;  // its drawing in the first pass

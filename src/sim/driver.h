@@ -15,8 +15,8 @@
 
 #include "sim/drawing.h"
 #include "sim/fast_drawing.h"
-#include "sim/live_state.h"
 #include "sim/interfaces.h"
+#include "sim/live_state.h"
 #include "sim/program_state.h"
 #include "sim/random_generator.h"
 

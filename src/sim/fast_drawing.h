@@ -15,15 +15,14 @@
 #include "sim/drawing.h"
 #include "sim/live_state.h"
 
-// Each routine is inlined into the loop that calls it: a call would take the
-// state out of the registers and into memory.
-#define TALMORVEN_IN_LOOP [[gnu::always_inline]] inline
-
 namespace talmorven::sim::fast {
+
+// Each routine is always inlined into the loop that calls it: a call would
+// take the state out of the registers and into memory.
 
 // Makes `count` polls in a row, the state unchanged between them.
 template <class Poll>
-TALMORVEN_IN_LOOP void Polls(const LiveState& s, Poll poll, int count) {
+[[gnu::always_inline]] inline void Polls(const LiveState& s, Poll poll, int count) {
 #pragma GCC unroll 24
   for (int i = 0; i < count; ++i) poll(s);
 }
@@ -44,7 +43,7 @@ inline int EntryHolding(const LiveState& s, int number, int outer) {
 
 // Fills entries 1..6 with six different numbers, in the order drawn, and counts the drawing.
 template <class Generator, class Poll>
-TALMORVEN_IN_LOOP void DrawCombination(LiveState& s, Generator& generator, Poll poll) {
+[[gnu::always_inline]] inline void DrawCombination(LiveState& s, Generator& generator, Poll poll) {
   std::uint64_t earlier = 0;  // the numbers of the entries before `outer`
 #pragma GCC unroll 6
   for (int outer = 1; outer <= kEntries; ++outer) {
@@ -53,11 +52,10 @@ TALMORVEN_IN_LOOP void DrawCombination(LiveState& s, Generator& generator, Poll 
       poll(s);
       const int number = DrawnNumber(generator.NextRandom());
       s.drawn[outer] = static_cast<Single>(number);
-      const std::uint64_t bit = std::uint64_t{1} << number;
       // The literal routine compares from entry outer-1 down to the repeat, if any.
-      if ((earlier & bit) == 0) {
+      if ((earlier >> number & 1) == 0) {
         Polls(s, poll, outer - 1);
-        earlier |= bit;
+        earlier |= std::uint64_t{1} << number;
         break;
       }
       Polls(s, poll, outer - EntryHolding(s, number, outer));
@@ -70,7 +68,7 @@ TALMORVEN_IN_LOOP void DrawCombination(LiveState& s, Generator& generator, Poll 
 
 // Puts entries 1..6 in ascending order: the literal fifteen comparisons.
 template <class Poll>
-TALMORVEN_IN_LOOP void SortCombination(LiveState& s, Poll poll) {
+[[gnu::always_inline]] inline void SortCombination(LiveState& s, Poll poll) {
   for (int outer = 2; outer <= kEntries; ++outer) {
     poll(s);
     for (int inner = kEntries; inner >= outer; --inner) {
@@ -83,7 +81,7 @@ TALMORVEN_IN_LOOP void SortCombination(LiveState& s, Poll poll) {
 // Sets the hit count against the player's numbers `selected`, raises the
 // matching tally and marks three or more hits as a win.
 template <class Poll>
-TALMORVEN_IN_LOOP void CountHits(LiveState& s, std::uint64_t selected, Poll poll) {
+[[gnu::always_inline]] inline void CountHits(LiveState& s, std::uint64_t selected, Poll poll) {
   poll(s);
   s.hits = static_cast<Single>(CommonNumbers(s.numbers, selected));
 #pragma GCC unroll 6
@@ -101,5 +99,3 @@ TALMORVEN_IN_LOOP void CountHits(LiveState& s, std::uint64_t selected, Poll poll
 }
 
 }  // namespace talmorven::sim::fast
-
-#undef TALMORVEN_IN_LOOP
