@@ -83,7 +83,8 @@ template <class Poll>
 template <class Poll>
 [[gnu::always_inline]] inline void CountHits(LiveState& s, std::uint64_t selected, Poll poll) {
   poll(s);
-  s.hits = static_cast<Single>(CommonNumbers(s.numbers, selected));
+  const int hits = CommonNumbers(s.numbers, selected);
+  s.hits = static_cast<Single>(hits);
 #pragma GCC unroll 6
   for (int outer = 1; outer <= kEntries; ++outer) {
     poll(s, ComparisonPoint(outer, 0));
@@ -91,11 +92,10 @@ template <class Poll>
     for (int inner = 1; inner <= kEntries; ++inner) poll(s, ComparisonPoint(outer, inner));
   }
 #pragma GCC unroll 4
-  for (int hits = 3; hits <= 6; ++hits) poll(s, TallyPoint(hits));
-  const int hits = static_cast<int>(s.hits);
+  for (int kind = 3; kind <= 6; ++kind) poll(s, TallyPoint(kind));
   if (hits >= 3) s.tally[hits - 3] = s.tally[hits - 3] + Single{1};
   poll(s);
-  if (s.hits > 2) s.win = Flag::kSet;
+  if (hits > 2) s.win = Flag::kSet;
 }
 
 }  // namespace talmorven::sim::fast
