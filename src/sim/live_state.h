@@ -36,9 +36,8 @@ inline std::uint64_t MaskOf(const std::array<Single, 7>& list) {
 
 // The program state's part that the fast routines hold.
 inline LiveState Load(const ProgramState& s) {
-  return {s.DrawnList, s.DrawCount, s.HitCount, s.HitTally, s.WinFlag == kYes ? Flag::kSet
-                                                            : s.WinFlag == kNo ? Flag::kClear : Flag::kUnset,
-          MaskOf(s.DrawnList)};
+  const Flag win = s.WinFlag == kYes ? Flag::kSet : s.WinFlag == kNo ? Flag::kClear : Flag::kUnset;
+  return {s.DrawnList, s.DrawCount, s.HitCount, s.HitTally, win, MaskOf(s.DrawnList)};
 }
 
 // Writes what the fast routines hold into the program state, as held.
