@@ -2,16 +2,18 @@
 // a drawing of three or more hits. It is the yardstick the whole program is
 // measured against.
 //
-// It is a template over the trap: with NoPolls every poll compiles to
-// nothing (the bare loop); with the program's trap it makes every poll the
-// program makes, the screen's included, and so is the most the program can
-// reach with its polls kept.
+// It runs the program's fast routines and is a template over the trap: with
+// NoPolls every poll compiles to nothing (the bare loop); with the program's
+// trap it makes every poll the program makes, the screen's included, and so
+// is the most the program can reach with its polls kept.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 #include "sim/drawing.h"
+#include "sim/fast_drawing.h"
+#include "sim/live_state.h"
 #include "sim/program_state.h"
 #include "sim/random_generator.h"
 
@@ -19,6 +21,7 @@ namespace talmorven::bench {
 
 // A trap whose poll does nothing.
 struct NoPolls {
+  static constexpr bool PressReady() { return false; }
   void PollExitKey() {}
 };
 
@@ -32,47 +35,52 @@ class DrawingLoop {
   // Starts as the driver does: the seed, then the player's combination.
   explicit DrawingLoop(Trap& trap) : trap_(trap) {
     generator_.Randomize(static_cast<std::int16_t>(std::lround(state_.SeedValue)));
-    sim::DrawCombination(state_, generator_, trap_);
-    sim::SortCombination(state_, trap_);
+    const sim::LivePoll poll(trap_, state_);
+    sim::LiveState s = sim::Load(state_);
+    sim::fast::DrawCombination(s, generator_, poll);
+    sim::fast::SortCombination(s, poll);
+    sim::Store(s, state_);
     for (int index = 1; index <= sim::kEntries; ++index) state_.SelectedList[index] = state_.DrawnList[index];
     state_.DrawCount = 0;
   }
 
-  // Runs `drawings` passes, fewer if a drawing hits all six numbers.
-  void Run(std::int64_t drawings) {
-    for (std::int64_t i = 0; i < drawings; ++i) {
-      if (!Pass()) return;
-    }
+  // Runs `drawings` passes, fewer if a drawing hits all six numbers; false if one did.
+  bool Run(std::int64_t drawings) {
+    const sim::LivePoll poll(trap_, state_);
+    const std::uint64_t selected = sim::MaskOf(state_.SelectedList);
+    sim::LiveState s = sim::Load(state_);
+    bool more = true;
+    for (std::int64_t i = 0; i < drawings && more; ++i) more = Pass(s, selected, poll);
+    sim::Store(s, state_);
+    return more;
   }
 
+ private:
   // One pass of the driver's main loop, the screen's operations replaced by
   // their polls; false once a drawing hits all six numbers.
-  bool Pass() {
-    Poll();
-    sim::DrawCombination(state_, generator_, trap_);
-    Poll();
-    state_.WinFlag = sim::kNo;
-    Poll();
-    sim::CountHits(state_, trap_);
-    Poll();
-    Polls(kShowDrawResultPolls);
-    Poll();
-    if (state_.WinFlag == sim::kNo) return true;
-    Poll();
-    sim::SortCombination(state_, trap_);
-    Polls(kShowWinningDrawPolls);
-    Poll();
-    return state_.HitCount != sim::Single{6};
+  [[gnu::always_inline]] bool Pass(sim::LiveState& s, std::uint64_t selected, sim::LivePoll<Trap> poll) {
+    poll(s);
+    sim::fast::DrawCombination(s, generator_, poll);
+    poll(s);
+    s.win = sim::Flag::kClear;
+    poll(s);
+    sim::fast::CountHits(s, selected, poll);
+    poll(s);
+    sim::fast::Polls(s, poll, kShowDrawResultPolls);
+    poll(s);
+    if (s.win == sim::Flag::kClear) return true;
+    poll(s);
+    sim::fast::SortCombination(s, poll);
+    sim::fast::Polls(s, poll, kShowWinningDrawPolls);
+    poll(s);
+    return s.hits != sim::Single{6};
   }
 
+ public:
   const sim::ProgramState& State() const { return state_; }
   const sim::RandomGenerator& Generator() const { return generator_; }
 
  private:
-  void Poll() { trap_.PollExitKey(); }
-  void Polls(int count) {
-    for (int i = 0; i < count; ++i) Poll();
-  }
 
   Trap& trap_;
   sim::ProgramState state_;

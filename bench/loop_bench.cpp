@@ -1,12 +1,15 @@
-// Drawings per second of the driver's main loop without its screen: bare
-// (no polls) and with every poll the program makes. Before either is timed,
-// checks that the loop leaves the state the real driver leaves and, with
-// polls, makes exactly the polls the whole program makes.
+// Drawings per second of the plain loop (r), the mask loop (f), and the
+// driver's main loop without its screen: bare (no polls) and with every poll
+// the program makes. Before any is timed, checks that the loop leaves the
+// state the real driver leaves and, with polls, makes exactly the polls the
+// whole program makes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "drawing_loop.h"
+#include "mask_loop.h"
+#include "plain_loop.h"
 #include "app/simulator.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
@@ -57,7 +60,7 @@ struct NoLifecycle final : sim::ProgramLifecycle {
 template <class Trap>
 void RunToWinAfter(DrawingLoop<Trap>& loop, sim::Single limit) {
   while (loop.State().DrawCount < limit || loop.State().WinFlag != sim::kYes) {
-    if (!loop.Pass()) return;
+    if (!loop.Run(1)) return;
   }
 }
 
@@ -66,24 +69,50 @@ bool SameState(const sim::ProgramState& a, const sim::ProgramState& b) {
          a.HitCount == b.HitCount && a.HitTally == b.HitTally && a.WinFlag == b.WinFlag;
 }
 
+// The real driver's state and generator at the first winning drawing after a
+// million drawings, worked out once: what every loop is checked against.
+struct DriverAtWin {
+  sim::ProgramState state;
+  std::uint32_t generator = 0;
+};
+const DriverAtWin& DriverReference() {
+  static const DriverAtWin reference = [] {
+    platform::Keyboard keyboard;
+    runtime::KeyTrap driverTrap(keyboard);
+    StopAtWin view(static_cast<sim::Single>(kDrawings));
+    NoLifecycle program;
+    sim::RandomGenerator generator;
+    sim::Driver<> driver(view, driverTrap, program, generator);
+    try {
+      driver.Run();
+    } catch (const StopRun&) {
+    }
+    return DriverAtWin{driver.State(), generator.State()};
+  }();
+  return reference;
+}
+
 // Whether the loop and the real driver agree on the state and the generator
 // at the first winning drawing after a million drawings.
 template <class Trap>
 bool LoopMatchesDriver(Trap& trap) {
-  const auto limit = static_cast<sim::Single>(kDrawings);
-  platform::Keyboard keyboard;
-  runtime::KeyTrap driverTrap(keyboard);
-  StopAtWin view(limit);
-  NoLifecycle program;
-  sim::RandomGenerator generator;
-  sim::Driver<> driver(view, driverTrap, program, generator);
-  try {
-    driver.Run();
-  } catch (const StopRun&) {
-  }
   DrawingLoop<Trap> loop(trap);
-  RunToWinAfter(loop, limit);
-  return SameState(loop.State(), driver.State()) && loop.Generator().State() == generator.State();
+  RunToWinAfter(loop, static_cast<sim::Single>(kDrawings));
+  return SameState(loop.State(), DriverReference().state) && loop.Generator().State() == DriverReference().generator;
+}
+
+// Whether a loop of the plain kind, stopped at the same drawing, holds what the real driver holds.
+bool PlainMatchesDriver(const PlainLoop& p) {
+  sim::ProgramState s;
+  for (int i = 1; i <= sim::kEntries; ++i) {
+    s.SelectedList[i] = p.selected[i];
+    s.DrawnList[i] = p.drawn[i];
+  }
+  s.DrawCount = p.count;
+  s.HitCount = static_cast<sim::Single>(p.hits);
+  for (int i = 0; i < 4; ++i) s.HitTally[i] = p.tally[i];
+  s.WinFlag = p.win ? sim::kYes : sim::kNo;
+  return SameState(s, DriverReference().state) && p.seed == DriverReference().generator;
 }
 
 // Polls the loop makes up to the first win after `limit` drawings.
@@ -130,6 +159,46 @@ void TimeLoop(benchmark::State& state, Trap& trap) {
   }
   state.SetItemsProcessed(state.iterations() * kDrawings);
 }
+
+// (r) The yardstick: the plain loop, checked like the others.
+void PlainLoopBench(benchmark::State& state) {
+  PlainLoop check;
+  PlainStart(&check);
+  while (check.count < static_cast<float>(kDrawings) || !check.win) {
+    if (!PlainPass(&check)) break;
+  }
+  if (!PlainMatchesDriver(check)) {
+    state.SkipWithError("the plain loop's drawings differ from the driver's");
+    return;
+  }
+  for (auto _ : state) {
+    PlainLoop loop;
+    PlainStart(&loop);
+    PlainRun(&loop, kDrawings);
+    benchmark::DoNotOptimize(loop.tally);
+  }
+  state.SetItemsProcessed(state.iterations() * kDrawings);
+}
+BENCHMARK(PlainLoopBench)->Name("PlainLoop")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (f) Mask and popcount, no polls: the limit.
+void MaskLoopBench(benchmark::State& state) {
+  PlainLoop check;
+  PlainStart(&check);
+  while (check.count < static_cast<float>(kDrawings) || !check.win) MaskRun(&check, 1);
+  if (!PlainMatchesDriver(check)) {
+    state.SkipWithError("the mask loop's drawings differ from the driver's");
+    return;
+  }
+  for (auto _ : state) {
+    PlainLoop loop;
+    PlainStart(&loop);
+    MaskRun(&loop, kDrawings);
+    benchmark::DoNotOptimize(loop.tally);
+  }
+  state.SetItemsProcessed(state.iterations() * kDrawings);
+}
+BENCHMARK(MaskLoopBench)->Name("MaskLoop")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // (a) No polls at all: the limit.
 void BareLoop(benchmark::State& state) {

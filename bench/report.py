@@ -19,8 +19,9 @@ REPETITIONS = 3  # each benchmark's best repetition counts, as (c) takes the bes
 
 # The figures that have a target: how they compare, the limit, its unit.
 TARGETS = {
-    "b/a": (">=", 0.5, ""),
-    "c/a": (">=", 0.42, ""),
+    "a'/r": (">=", 0.9, ""),
+    "b/r": (">=", 0.85, ""),
+    "c/r": (">=", 0.8, ""),
     "console": ("<", 5.0, "%"),
     "bytes": ("<", 64.0, "KiB/s"),
     "rss": ("<", 8.0, "MiB"),
@@ -61,6 +62,8 @@ def main():
     except live_bench.RunFailed as error:
         raise SystemExit(f"the real program in a pseudo-terminal: {error}")
 
+    r = best["PlainLoop"]["items_per_second"]
+    f = best["MaskLoop"]["items_per_second"]
     a = best["BareLoop"]["items_per_second"]
     a_polled = best["PolledLoop"]["items_per_second"]
     b = best["WholeProgram"]["items_per_second"]
@@ -68,13 +71,17 @@ def main():
     frames = best["WholeProgram"]["frames_per_second"]
     console = live["console_share"]
     rows = [
+        ("(r)  plain loop, the C way, no polls: yardstick", f"{r / 1e6:.2f} M/s", None),
+        ("(f)  mask-and-popcount loop, no polls: limit", f"{f / 1e6:.2f} M/s", None),
         ("(a)  bare loop: draw, count hits, sort winners", f"{a / 1e6:.2f} M/s", None),
         ("(a') the same loop with every exit-key poll", f"{a_polled / 1e6:.2f} M/s", None),
         (f"(b)  whole program, in memory, {frames:.0f} frames/s", f"{b / 1e6:.2f} M/s", None),
         ("(c)  real binary in an 80 x 25 pty, best of 3", f"{c / 1e6:.2f} M/s", None),
-        ("b/a", f"{b / a:.3f}", verdict("b/a", b / a)),
-        ("c/a", f"{c / a:.3f}", verdict("c/a", c / a)),
-        ("b/a'", f"{b / a_polled:.3f}", None),
+        ("f/r", f"{f / r:.3f}", None),
+        ("a/r", f"{a / r:.3f}", None),
+        ("a'/r", f"{a_polled / r:.3f}", verdict("a'/r", a_polled / r)),
+        ("b/r", f"{b / r:.3f}", verdict("b/r", b / r)),
+        ("c/r", f"{c / r:.3f}", verdict("c/r", c / r)),
         ("console thread, % of a core during (c)", "n/a" if console is None else f"{100 * console:.2f} %",
          None if console is None else verdict("console", 100 * console)),
         ("KiB a second to the terminal during (c)", f"{live['bytes_per_second'] / 1024:.1f} KiB/s",
@@ -92,6 +99,7 @@ def main():
         limit, met = target if target else ("", "")
         print(f"{label:48} {figure:>12}   {limit:12} {met}".rstrip())
     print("(c)'s rate is the best of three runs; its other figures are the worst of the three.")
+    print("(c) is read from the count on the screen over the window before it reaches 16,777,216.")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 #include "app/headless.h"
 
+#include "app/drawing_screen.h"
 #include "app/drawing_values.h"
 #include "console/progress_line.h"
 #include "platform/exit_status.h"
+#include "sim/cycle.h"
 
 namespace talmorven::app {
 
@@ -11,7 +13,7 @@ namespace {
 // The progress line on a terminal, told of each report.
 class TerminalProgress final : public ProgressReport {
  public:
-  TerminalProgress(std::FILE* out, std::uint64_t total) : line_(out, total) {}
+  explicit TerminalProgress(std::FILE* out) : line_(out, console::ProgressLine::kNoTotal) {}
   void Report(std::uint64_t done) override { line_.Show(done); }
   void Clear() { line_.Clear(); }
 
@@ -38,20 +40,34 @@ std::string ScreenText(const platform::Frame& frame) {
   return text;
 }
 
+DrawingValues ValuesOf(const sim::ScreenValues& screen, std::uint64_t asked) {
+  DrawingValues values{.drawing = asked, .count = screen.count, .player = screen.selected, .drawn = screen.drawn,
+                       .tallies = screen.tallies};
+  if (screen.lastWin != 0) values.lastWinning = WinningDrawing{screen.hits, screen.winning};
+  return values;
+}
+
 int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json) {
-  platform::Machine machine;
   std::optional<TerminalProgress> meter;
-  if (progress != nullptr) meter.emplace(progress, last);
-  ValueRecorder recorder;
-  const auto exit =
-      RunToDrawing(machine, last, meter ? &*meter : nullptr, sim::RandomGenerator(), json ? &recorder : nullptr);
+  if (progress != nullptr) meter.emplace(progress);
+  // The search for the first cycle reports the drawings done; nothing else
+  // takes long enough to report.
+  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [&meter](std::uint64_t done) {
+    if (meter) meter->Report(done);
+  });
   if (meter) meter->Clear();
+  const sim::ScreenValues values = cycle.At(last);  // what the screen of drawing `last` is printed from
+  if (json) {
+    std::fputs(JsonLine(ValuesOf(values, last)).c_str(), out);
+    return platform::exit_status::kOk;
+  }
+  platform::Machine machine;
+  const auto exit = ShowScreenOf(machine, values);
   if (exit) {
     if (exit->message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit->message);
     return exit->status;
   }
-  const std::string text = json ? JsonLine(recorder.Values(last)) : ScreenText(machine.video.Capture());
-  std::fputs(text.c_str(), out);
+  std::fputs(ScreenText(machine.video.Capture()).c_str(), out);
   return platform::exit_status::kOk;
 }
 

@@ -1,6 +1,8 @@
-// The program without a terminal: the whole run over an in-memory machine,
-// stopped once a chosen drawing is complete, and the screen as it stands
-// then, as text.
+// The program without a terminal: the screen after a chosen drawing, as
+// text. --drawings works it out from the cycle of the drawings
+// (app/drawing_screen.h); RunToDrawing, the whole run over an in-memory
+// machine stopped once the drawing is complete, is what the tests check that
+// against.
 #pragma once
 
 #include <algorithm>
@@ -9,8 +11,10 @@
 #include <optional>
 #include <string>
 
+#include "app/drawing_values.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
+#include "sim/cycle.h"
 
 namespace talmorven::app {
 
@@ -86,14 +90,18 @@ std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, st
   return std::nullopt;
 }
 
+// The values of the screen of drawing `asked`, as --json writes them.
+DrawingValues ValuesOf(const sim::ScreenValues& screen, std::uint64_t asked);
+
 // The display as text: one line per row of the mode's width, trailing blanks
 // trimmed; character code 0 shows as a blank.
 std::string ScreenText(const platform::Frame& frame);
 
-// The --drawings run: runs to drawing `last`, then writes the screen to
-// `out`, or with `json` the values it is printed from as one line of JSON.
-// Shows progress on `progress` (a terminal) unless it is null, and clears it
-// at the end. Returns the exit status.
+// The --drawings run: works out the screen after drawing `last` from the
+// cycle of the drawings, then writes it to `out`, or with `json` the values it
+// is printed from as one line of JSON. Shows progress on `progress` (a
+// terminal) unless it is null, while the cycle is being found, and clears it
+// then. Returns the exit status.
 int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json = false);
 
 }  // namespace talmorven::app

@@ -31,9 +31,9 @@ inline constexpr std::array<Option, 5> kOptions{{
     {'h', "help", "", OptionKind::kHelp, "show this help and exit"},
     {'V', "version", "", OptionKind::kVersion, "show the version and licence and exit"},
     {'n', "drawings", "N", OptionKind::kDrawings,
-     "run without a terminal until drawing N is complete, print\n"
-     "the screen as it stands then and exit (N from 1 to\n"
-     "9223372036854775807)"},
+     "print the screen after drawing N without a terminal and\n"
+     "exit; worked out from the cycle the drawings fall into,\n"
+     "not run to (N from 1 to 9223372036854775807)"},
     {'\0', "json", "", OptionKind::kJson,
      "with --drawings: print the screen's values as one line of\n"
      "JSON instead of the screen"},

@@ -14,20 +14,27 @@ namespace {
 // The width taken when the terminal does not say.
 constexpr std::size_t kAssumedColumns = 80;
 
-}  // namespace
-
-std::string FitProgress(const ProgressWords& words, std::size_t room) {
-  const std::string counted = words.done + " of " + words.total + " drawings (" + words.percent + ")";
-  const std::array forms{
-      counted + ", " + words.rate + " a second, " + words.left + " left",
-      counted + ", " + words.left + " left",
-      counted,
-      words.done + " drawings (" + words.percent + ")",
-  };
+// The first of `forms`, longest first, that fits `room` columns, or the last one cut.
+template <std::size_t N>
+std::string Longest(const std::array<std::string, N>& forms, std::size_t room) {
   for (const std::string& form : forms) {
     if (form.size() <= room) return form;
   }
   return forms.back().substr(0, room);
+}
+
+}  // namespace
+
+std::string FitProgress(const ProgressWords& words, std::size_t room) {
+  if (words.total.empty()) {
+    const std::string searched = words.done + " drawings into the search for the cycle";
+    return Longest(std::array{searched + ", " + words.rate + " a second", searched}, room);
+  }
+  const std::string counted = words.done + " of " + words.total + " drawings (" + words.percent + ")";
+  return Longest(std::array{counted + ", " + words.rate + " a second, " + words.left + " left",
+                            counted + ", " + words.left + " left", counted,
+                            words.done + " drawings (" + words.percent + ")"},
+                 room);
 }
 
 std::string Grouped(std::uint64_t value) {
@@ -112,6 +119,7 @@ void ProgressLine::Measure() {
 std::string ProgressLine::Line(std::uint64_t done, Clock::time_point now) const {
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = static_cast<double>(done) / seconds;
+  if (total_ == kNoTotal) return FitProgress({.done = Grouped(done), .rate = Grouped(static_cast<std::uint64_t>(rate))}, room_);
   const double percent = 100.0 * static_cast<double>(done) / static_cast<double>(total_);
   const ProgressWords words{Grouped(done), Grouped(total_), std::to_string(static_cast<int>(percent)) + "%",
                             Grouped(static_cast<std::uint64_t>(rate)),

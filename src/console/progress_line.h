@@ -24,6 +24,8 @@ struct ProgressWords {
 
 // The longest form of the line that fits `room` columns: all of it; without
 // the rate; without the time left too; without the total too; that form cut.
+// Without a total (an empty one), the drawings done and the rate; without
+// the rate; that cut.
 std::string FitProgress(const ProgressWords& words, std::size_t room);
 
 // A whole number with its digits in groups of three: 16,777,216.
@@ -36,8 +38,10 @@ class ProgressLine {
   using Clock = std::chrono::steady_clock;
   // At most four updates a second.
   static constexpr auto kPeriod = std::chrono::milliseconds(250);
+  // The total of a search whose end is not known: the line shows the drawings done and the rate.
+  static constexpr std::uint64_t kNoTotal = 0;
 
-  // Shows the progress towards `total` on `out`, a terminal, and holds the
+  // Shows the progress towards `total` (or kNoTotal) on `out`, a terminal, and holds the
   // signals until Clear: they are acted on at each Show.
   ProgressLine(std::FILE* out, std::uint64_t total);
   ProgressLine(const ProgressLine&) = delete;

@@ -1,10 +1,12 @@
-// Drawing, ordering and hit counting on the shared program state.
+// Drawing, ordering and hit counting on the shared program state, literally:
+// the reference that the routines the program runs (sim/fast_drawing.h) are
+// tested against, poll by poll.
 //
 // Each routine polls the exit key at the top of every loop iteration, before
 // every draw and before each step outside a loop; a poll may end the run.
 // Loop indices are local: no routine relies on an index another one left.
-// The trap is a template parameter so that a benchmark can run the same code
-// with polls that do nothing; the driver passes its ExitKeyTrap.
+// The trap is a template parameter; the reference driver of the tests passes
+// its ExitKeyTrap.
 #pragma once
 
 #include <utility>
@@ -22,11 +24,12 @@ inline constexpr int kEntries = 6;
 // The number a random fraction draws: the integer part of r * 49 + 1, each
 // operation rounded to single precision. The sum lies in [1, 50), where
 // truncation is the integer part and needs no call to the maths library.
-inline Single NumberFor(Single r) {
+inline int DrawnNumber(Single r) {
   const Single product = r * kRangeSize;
   const Single sum = product + kOffset;
-  return static_cast<Single>(static_cast<int>(sum));
+  return static_cast<int>(sum);
 }
+inline Single NumberFor(Single r) { return static_cast<Single>(DrawnNumber(r)); }
 
 // Fills DrawnList 1..6 with six different numbers, in the order drawn, and counts the drawing.
 template <class Generator, class Trap>

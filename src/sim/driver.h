@@ -1,6 +1,10 @@
 // The program driver: the whole run of the simulator, from start-up to the
 // end, over the screen, the exit-key trap and the program start and end.
 //
+// The drawings run the fast routines (sim/fast_drawing.h) over a LiveState
+// in registers; the program state is written before each screen operation
+// and, by the poll, before a press is acted on.
+//
 // It is a template over the generator only so that tests can script the
 // drawings; the program uses RandomGenerator.
 #pragma once
@@ -10,7 +14,9 @@
 #include <cstdlib>
 
 #include "sim/drawing.h"
+#include "sim/fast_drawing.h"
 #include "sim/interfaces.h"
+#include "sim/live_state.h"
 #include "sim/program_state.h"
 #include "sim/random_generator.h"
 
@@ -45,9 +51,12 @@ class Driver final : private ExitHandler {
     Poll();
     generator_.Randomize(SeedFrom(state_.SeedValue));
     Poll();
-    DrawCombination(state_, generator_, trap_);
-    Poll();
-    SortCombination(state_, trap_);
+    const LivePoll poll(trap_, state_);
+    LiveState s = Load(state_);
+    fast::DrawCombination(s, generator_, poll);
+    poll(s);
+    fast::SortCombination(s, poll);
+    Store(s, state_);
     Poll();
     for (int index = 1; index <= kEntries; ++index) {
       Poll();
@@ -61,22 +70,28 @@ class Driver final : private ExitHandler {
 
   // The drawings: one pass each, until a drawing matches all six numbers.
   void MainLoop() {
+    const LivePoll poll(trap_, state_);
+    Generator& generator = generator_;
+    const std::uint64_t selected = MaskOf(state_.SelectedList);
+    LiveState s = Load(state_);
     for (;;) {
-      Poll();
-      DrawCombination(state_, generator_, trap_);
-      Poll();
-      state_.WinFlag = kNo;
-      Poll();
-      CountHits(state_, trap_);
-      Poll();
+      poll(s);
+      fast::DrawCombination(s, generator, poll);
+      poll(s);
+      s.win = Flag::kClear;
+      poll(s);
+      fast::CountHits(s, selected, poll);
+      poll(s);
+      Store(s, state_);
       view_.ShowDrawResult(state_.DrawCount, state_.Drawn(), state_.HitTally);
-      Poll();
-      if (state_.WinFlag == kNo) continue;
-      Poll();
-      SortCombination(state_, trap_);
+      poll(s);
+      if (s.win == Flag::kClear) continue;
+      poll(s);
+      fast::SortCombination(s, poll);
+      Store(s, state_);
       view_.ShowWinningDraw(state_.HitCount, state_.Drawn());
-      Poll();
-      if (state_.HitCount == Single{6}) return;
+      poll(s);
+      if (s.hits == Single{6}) return;
     }
   }
 

@@ -14,6 +14,7 @@ class RandomGenerator {
   static constexpr std::uint32_t kMultiplier = 214013;
   static constexpr std::uint32_t kIncrement = 1744579;
   static constexpr std::uint32_t kMask = 0xFFFFFF;  // modulus 2^24
+  static constexpr std::uint32_t kStates = kMask + 1;
 
   explicit RandomGenerator(std::uint32_t state = kInitialState) : state_(state & kMask) {}
 

@@ -18,7 +18,9 @@ START_SCREEN = [line.ljust(40) for line in START_SCREEN]
 NUMBER = r"(   [1-9]|  [1-4]\d)"
 DYNAMIC_ROWS = {
     10: re.compile(r"^[ \d,]{10} {3}" + NUMBER + r"{6} {3}$"),
-    16: re.compile(r"^( +%?\d{1,3}(,\d{3})*){4} *$"),
+    # A tally past 99,999 shows as %n and runs into the next field, which cuts
+    # it short when that one overflows too (at full speed, within seconds).
+    16: re.compile(r"^( +\d{1,3}(,\d{3})*| *%[\d,]+){4} *$"),
     20: re.compile(r"^( {5} \d {6}" + NUMBER + r"{6} {3}| {40})$"),
 }
 

@@ -1,0 +1,101 @@
+// The routines the program runs: the literal ones of sim/drawing.h with the
+// same polls, in the same places and number, over a LiveState held in
+// registers. A poll is `poll(s)`, or `poll(s, point)` where the literal
+// routine would hold another hit count or tally than the registers do.
+//
+// What is faster: repeats are found in a mask of the numbers drawn so far and
+// the hits by counting the bits the drawing's mask shares with the player's;
+// the comparisons those replace still make their polls. The loops of polls
+// are unrolled: a loop costs more instructions a poll than the poll itself.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "sim/drawing.h"
+#include "sim/live_state.h"
+
+namespace talmorven::sim::fast {
+
+// Each routine is always inlined into the loop that calls it: a call would
+// take the state out of the registers and into memory.
+
+// Makes `count` polls in a row, the state unchanged between them.
+template <class Poll>
+[[gnu::always_inline]] inline void Polls(const LiveState& s, Poll poll, int count) {
+#pragma GCC unroll 24
+  for (int i = 0; i < count; ++i) poll(s);
+}
+
+// The hits of a drawing: the numbers in both masks, of which there are few.
+inline int CommonNumbers(std::uint64_t a, std::uint64_t b) {
+  int count = 0;
+  for (std::uint64_t common = a & b; common != 0; common &= common - 1) ++count;
+  return count;
+}
+
+// The entry before `outer` that holds `number`, which one of them does.
+inline int EntryHolding(const LiveState& s, int number, int outer) {
+  int entry = outer - 1;
+  while (s.drawn[entry] != static_cast<Single>(number)) --entry;
+  return entry;
+}
+
+// Fills entries 1..6 with six different numbers, in the order drawn, and counts the drawing.
+template <class Generator, class Poll>
+[[gnu::always_inline]] inline void DrawCombination(LiveState& s, Generator& generator, Poll poll) {
+  std::uint64_t earlier = 0;  // the numbers of the entries before `outer`
+#pragma GCC unroll 6
+  for (int outer = 1; outer <= kEntries; ++outer) {
+    poll(s);
+    for (;;) {
+      poll(s);
+      const int number = DrawnNumber(generator.NextRandom());
+      s.drawn[outer] = static_cast<Single>(number);
+      // The literal routine compares from entry outer-1 down to the repeat, if any.
+      if ((earlier >> number & 1) == 0) {
+        Polls(s, poll, outer - 1);
+        earlier |= std::uint64_t{1} << number;
+        break;
+      }
+      Polls(s, poll, outer - EntryHolding(s, number, outer));
+    }
+  }
+  poll(s);
+  s.count = s.count + Single{1};
+  s.numbers = earlier;
+}
+
+// Puts entries 1..6 in ascending order: the literal fifteen comparisons.
+template <class Poll>
+[[gnu::always_inline]] inline void SortCombination(LiveState& s, Poll poll) {
+  for (int outer = 2; outer <= kEntries; ++outer) {
+    poll(s);
+    for (int inner = kEntries; inner >= outer; --inner) {
+      poll(s);
+      if (s.drawn[inner - 1] > s.drawn[inner]) std::swap(s.drawn[inner - 1], s.drawn[inner]);
+    }
+  }
+}
+
+// Sets the hit count against the player's numbers `selected`, raises the
+// matching tally and marks three or more hits as a win.
+template <class Poll>
+[[gnu::always_inline]] inline void CountHits(LiveState& s, std::uint64_t selected, Poll poll) {
+  poll(s);
+  const int hits = CommonNumbers(s.numbers, selected);
+  s.hits = static_cast<Single>(hits);
+#pragma GCC unroll 6
+  for (int outer = 1; outer <= kEntries; ++outer) {
+    poll(s, ComparisonPoint(outer, 0));
+#pragma GCC unroll 6
+    for (int inner = 1; inner <= kEntries; ++inner) poll(s, ComparisonPoint(outer, inner));
+  }
+#pragma GCC unroll 4
+  for (int kind = 3; kind <= 6; ++kind) poll(s, TallyPoint(kind));
+  if (hits >= 3) s.tally[hits - 3] = s.tally[hits - 3] + Single{1};
+  poll(s);
+  if (hits > 2) s.win = Flag::kSet;
+}
+
+}  // namespace talmorven::sim::fast

@@ -1,0 +1,60 @@
+// One drawing worked out on its own, from the generator state at its start:
+// what the run would draw, with no polls and no screen. The drawing depends on
+// nothing else, so a state seen twice starts the same sequence of drawings.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "sim/fast_drawing.h"
+#include "sim/interfaces.h"
+#include "sim/live_state.h"
+#include "sim/program_state.h"
+
+namespace talmorven::sim {
+
+// A poll that does nothing: the drawings are worked out outside a run.
+struct NoPoll {
+  void operator()(const LiveState&, int = kAsHeld) const {}
+};
+
+// A drawing as the run makes it.
+struct DrawingOutcome {
+  Combination drawn{};   // in the order drawn
+  Combination sorted{};  // ascending, as a winning drawing is shown
+  Single hits = 0;
+};
+
+// The run's start-up for the generator: the seed, then the player's
+// combination; leaves the generator at the start of drawing 1.
+template <class Generator>
+Combination PlayersCombination(Generator& generator) {
+  generator.Randomize(static_cast<std::int16_t>(std::lround(ProgramState{}.SeedValue)));
+  LiveState s;
+  fast::DrawCombination(s, generator, NoPoll{});
+  fast::SortCombination(s, NoPoll{});
+  return {s.drawn[1], s.drawn[2], s.drawn[3], s.drawn[4], s.drawn[5], s.drawn[6]};
+}
+
+// The numbers of a combination as a mask, bit n for number n.
+inline std::uint64_t MaskOf(const Combination& numbers) {
+  std::uint64_t mask = 0;
+  for (const Single n : numbers) mask |= std::uint64_t{1} << static_cast<int>(n);
+  return mask;
+}
+
+// The next drawing against the player's numbers `selected`; advances the generator past it.
+template <class Generator>
+DrawingOutcome NextDrawing(Generator& generator, std::uint64_t selected) {
+  LiveState s;
+  fast::DrawCombination(s, generator, NoPoll{});
+  fast::CountHits(s, selected, NoPoll{});
+  DrawingOutcome outcome;
+  for (int entry = 1; entry <= kEntries; ++entry) outcome.drawn[entry - 1] = s.drawn[entry];
+  fast::SortCombination(s, NoPoll{});
+  for (int entry = 1; entry <= kEntries; ++entry) outcome.sorted[entry - 1] = s.drawn[entry];
+  outcome.hits = s.hits;
+  return outcome;
+}
+
+}  // namespace talmorven::sim

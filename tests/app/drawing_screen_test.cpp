@@ -1,0 +1,191 @@
+// The screen after drawing N worked out from the first cycle of the drawings,
+// against the step-by-step run: the whole frame (cells, colours, cursor) at
+// every N around the cycle's start and end, and where the last winning
+// drawing lies in the previous lap; with a script of a short cycle in which
+// every drawing wins, past the tallies' limit; with a winning drawing before
+// the cycle; and with six hits.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/drawing_screen.h"
+#include "app/forwarding_view.h"
+#include "app/headless.h"
+#include "app/simulator.h"
+#include "platform/machine.h"
+#include "sim/cycle.h"
+#include "support/fakes.h"
+#include "support/poll_trace.h"
+
+namespace talmorven::app {
+namespace {
+
+// A script of numbers that the generator draws in turn; after the last it
+// goes back to `loop`. Its state is the place in the script.
+struct Script {
+  std::vector<int> numbers;
+  std::uint32_t loop;
+};
+
+template <const Script& kScript>
+class CyclingScript {
+ public:
+  static constexpr std::uint32_t kStates = 1 << 10;
+  explicit CyclingScript(std::uint32_t state = 0) : at_(state) {}
+  void Randomize(std::int16_t) {}
+  sim::Single NextRandom() {
+    const int n = kScript.numbers[at_];
+    at_ = at_ + 1 == kScript.numbers.size() ? kScript.loop : at_ + 1;
+    return (static_cast<sim::Single>(n) - 0.5f) / 49.0f;
+  }
+  std::uint32_t State() const { return at_; }
+
+ private:
+  std::uint32_t at_;
+};
+
+// The player's 1 to 6, a drawing of no hits, then a cycle of two drawings of three hits each.
+const Script kEveryDrawingWins{{1, 2, 3, 4, 5, 6, 40, 41, 42, 43, 44, 45, 1, 2, 3, 30, 31, 32, 33, 34, 35, 4, 5, 6},
+                               12};
+// The player's 1 to 6, a drawing of three hits, then a cycle of one of none and one of three.
+const Script kWinBeforeTheCycle{{1, 2, 3, 4, 5, 6, 1, 2, 3, 40, 41, 42, 43, 44, 45, 46, 47, 48, 4, 5, 6, 30, 31, 32},
+                                12};
+// The player's 1 to 6, two drawings of three and four hits, then all six.
+const Script kSixHitsAtThree{{1, 2, 3, 4, 5, 6, 1, 2, 3, 30, 31, 32, 6, 5, 4, 3, 33, 34, 6, 5, 4, 3, 2, 1}, 0};
+
+// The screen after a drawing of the step-by-step run, and its last winning drawing.
+struct Seen {
+  platform::Frame frame;
+  std::uint64_t lastWin;
+};
+
+// What each drawing in `at` leaves, from one step-by-step run of the whole program.
+template <class Generator>
+std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at) {
+  struct Capture final : ForwardingView {
+    void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
+      if (at->contains(done)) {
+        simulator->Flush();
+        (*frames)[done] = {machine->video.Capture(), lastWin};
+      }
+      if (done++ == *at->rbegin()) throw testing::StopRun{};
+      ForwardingView::ShowDrawResult(count, d, t);
+    }
+    void ShowWinningDraw(sim::Single hits, const sim::Combination& sorted) override {
+      lastWin = done;
+      ForwardingView::ShowWinningDraw(hits, sorted);
+    }
+    const std::set<std::uint64_t>* at;
+    std::map<std::uint64_t, Seen>* frames;
+    platform::Machine* machine;
+    Simulator<Generator>* simulator;
+    std::uint64_t done = 0, lastWin = 0;
+  };
+  std::map<std::uint64_t, Seen> frames;
+  platform::Machine machine;
+  Capture view;
+  Simulator<Generator> simulator(machine, {.view = &view});
+  view.inner = &simulator.Screen();
+  view.at = &at;
+  view.frames = &frames;
+  view.machine = &machine;
+  view.simulator = &simulator;
+  try {
+    simulator.Run();
+  } catch (const testing::StopRun&) {
+  }
+  return frames;
+}
+
+// The frame the cycle's values give for drawing `n`.
+template <class Generator>
+platform::Frame FromCycle(const sim::DrawingCycle<Generator>& cycle, std::uint64_t n) {
+  platform::Machine machine;
+  EXPECT_EQ(ShowScreenOf(machine, cycle.At(n)), std::nullopt);
+  return machine.video.Capture();
+}
+
+// Each drawing of `at` shows the same frame both ways, with the same last winning drawing.
+template <class Generator>
+void ExpectSameScreens(const sim::DrawingCycle<Generator>& cycle, const std::set<std::uint64_t>& at) {
+  const auto seen = StepByStep<Generator>(at);
+  ASSERT_EQ(seen.size(), at.size());
+  for (const auto& [n, step] : seen) {
+    const platform::Frame fromCycle = FromCycle(cycle, n);
+    EXPECT_EQ(testing::Digest(fromCycle), testing::Digest(step.frame))
+        << "drawing " << n << "\nstep by step:\n" << ScreenText(step.frame) << "from the cycle:\n"
+        << ScreenText(fromCycle);
+    EXPECT_EQ(cycle.At(n).lastWin, step.lastWin) << "drawing " << n;
+  }
+}
+
+// Drawings around `from`, from `before` ahead of it to `after` past it.
+void AddAround(std::set<std::uint64_t>& at, std::uint64_t from, std::uint64_t before, std::uint64_t after) {
+  for (std::uint64_t n = from - before; n <= from + after; ++n) at.insert(n);
+}
+
+TEST(DrawingScreen, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
+  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [](std::uint64_t) {});
+  const std::uint64_t start = cycle.CycleStart(), repeat = cycle.Repeat(), period = repeat - start;
+  ASSERT_GT(period, 1000u);
+  std::set<std::uint64_t> at;
+  AddAround(at, start, start - 1, 20);  // drawing 1 on, past the first winning drawing
+  AddAround(at, repeat, 12, 12);        // the first lap's end: its first drawings are not winning ones
+  AddAround(at, repeat + period, 3, 3);
+  // The last winning drawing of the first lap is still on the screen in the second.
+  const sim::ScreenValues second = cycle.At(repeat);
+  EXPECT_GT(second.lastWin, 0u);
+  EXPECT_LT(second.lastWin, repeat);
+  EXPECT_EQ(second.drawn, cycle.At(start).drawn);
+  ExpectSameScreens(cycle, at);
+}
+
+// A run of two drawings a lap, each with three hits: the count and the
+// tally of three hits stop at 16,777,216, shown the same both ways.
+TEST(DrawingScreen, AgreesWithTheRunPastTheTalliesLimitWhenEveryDrawingWins) {
+  using Generator = CyclingScript<kEveryDrawingWins>;
+  const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
+  EXPECT_EQ(cycle.CycleStart(), 2u);
+  EXPECT_EQ(cycle.Repeat(), 4u);
+  constexpr std::uint64_t kLimit = 16'777'216;
+  std::set<std::uint64_t> at;
+  AddAround(at, 1, 0, 6);
+  AddAround(at, kLimit, 2, 3);
+  EXPECT_EQ(cycle.At(kLimit).tallies, (sim::Tallies{16'777'215, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(kLimit + 1).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(9'223'372'036'854'775'807u).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(9'223'372'036'854'775'807u).count, 16'777'216.0f);
+  ExpectSameScreens(cycle, at);
+}
+
+// A lap that starts with a drawing of no hits shows the previous lap's
+// winning drawing, not the one before the cycle.
+TEST(DrawingScreen, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
+  using Generator = CyclingScript<kWinBeforeTheCycle>;
+  const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
+  EXPECT_EQ(cycle.CycleStart(), 2u);
+  EXPECT_EQ(cycle.At(1'000'000'000'000ull).lastWin, 999'999'999'999u);
+  ExpectSameScreens(cycle, {1, 2, 3, 4, 5, 6, 7});
+}
+
+// Six hits end the run: any drawing after shows the screen of the last.
+TEST(DrawingScreen, SixHitsAreTheLastScreenForAnyLaterDrawing) {
+  using Generator = CyclingScript<kSixHitsAtThree>;
+  const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
+  EXPECT_EQ(cycle.SixHits(), 3u);
+  for (const std::uint64_t n : {3ull, 4ull, 1'000'000'000'000ull}) {
+    platform::Machine machine;
+    ASSERT_FALSE(RunToDrawing(machine, n, nullptr, Generator()).has_value());
+    EXPECT_EQ(ScreenText(FromCycle(cycle, n)), ScreenText(machine.video.Capture())) << "drawing " << n;
+    EXPECT_EQ(cycle.At(n).drawing, 3u);
+  }
+  ExpectSameScreens(cycle, {1, 2});
+}
+
+}  // namespace
+}  // namespace talmorven::app

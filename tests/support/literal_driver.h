@@ -1,0 +1,124 @@
+// The program driver as it was first written, over the literal routines of
+// sim/drawing.h with the program state in memory: the reference that the
+// driver the program runs (sim/driver.h) is tested against, poll by poll.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "sim/drawing.h"
+#include "sim/interfaces.h"
+#include "sim/program_state.h"
+#include "sim/random_generator.h"
+
+namespace talmorven::testing {
+namespace literal {
+
+using namespace talmorven::sim;  // the names as the driver used them, in this namespace only
+
+template <class Generator = RandomGenerator>
+class LiteralDriver final : private ExitHandler {
+ public:
+  LiteralDriver(SimulationView& view, ExitKeyTrap& trap, ProgramLifecycle& program, Generator& generator)
+      : view_(view), trap_(trap), program_(program), generator_(generator) {}
+
+  // Runs the simulator; ends through EndProgram and never returns.
+  [[noreturn]] void Run() {
+    program_.StartProgram();
+    StartUp();
+    MainLoop();
+    Finish();
+  }
+
+  const ProgramState& State() const { return state_; }
+
+ private:
+  // F1 ends the run, skipping whatever steps remain.
+  [[noreturn]] void ExitKeyHandler() override { End(); }
+
+  // Start-up: the screen, the trap, the seed and the player's combination.
+  void StartUp() {
+    Poll();
+    view_.PrepareScreen();
+    Poll();
+    trap_.ArmExitKey(*this);
+    Poll();
+    generator_.Randomize(SeedFrom(state_.SeedValue));
+    Poll();
+    DrawCombination(state_, generator_, trap_);
+    Poll();
+    SortCombination(state_, trap_);
+    Poll();
+    for (int index = 1; index <= kEntries; ++index) {
+      Poll();
+      state_.SelectedList[index] = state_.DrawnList[index];
+    }
+    Poll();
+    view_.ShowStartScreen(state_.Selected());
+    Poll();
+    state_.DrawCount = 0;
+  }
+
+  // The drawings: one pass each, until a drawing matches all six numbers.
+  void MainLoop() {
+    for (;;) {
+      Poll();
+      DrawCombination(state_, generator_, trap_);
+      Poll();
+      state_.WinFlag = kNo;
+      Poll();
+      CountHits(state_, trap_);
+      Poll();
+      view_.ShowDrawResult(state_.DrawCount, state_.Drawn(), state_.HitTally);
+      Poll();
+      if (state_.WinFlag == kNo) continue;
+      Poll();
+      SortCombination(state_, trap_);
+      view_.ShowWinningDraw(state_.HitCount, state_.Drawn());
+      Poll();
+      if (state_.HitCount == Single{6}) return;
+    }
+  }
+
+  // The natural end: the end message, the wait for a key, the 80-column screen.
+  [[noreturn]] void Finish() {
+    Poll();
+    view_.ShowEndMessage();
+    Poll();
+    for (;;) {
+      Poll();
+      state_.PressedKey = trap_.ReadKeyNoWait();
+      Poll();
+      if (!state_.PressedKey.empty()) break;
+      trap_.PauseForKeys();
+    }
+    Poll();
+    view_.RestoreScreen();
+    Poll();
+    End();
+  }
+
+  // EndProgram does not return; the abort only tells the compiler so.
+  [[noreturn]] void End() {
+    program_.EndProgram();
+    std::abort();
+  }
+
+  void Poll() { trap_.PollExitKey(); }
+
+  // The seed: the nearest whole number, halves away from zero, as 16 bits.
+  static std::int16_t SeedFrom(Single value) { return static_cast<std::int16_t>(std::lround(value)); }
+
+  SimulationView& view_;
+  ExitKeyTrap& trap_;
+  ProgramLifecycle& program_;
+  Generator& generator_;
+  ProgramState state_;
+};
+
+}  // namespace literal
+
+using literal::LiteralDriver;
+
+}  // namespace talmorven::testing
