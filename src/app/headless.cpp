@@ -42,7 +42,7 @@ std::string ScreenText(const platform::Frame& frame) {
 
 DrawingValues ValuesOf(const sim::ScreenValues& screen, std::uint64_t asked) {
   DrawingValues values{.drawing = asked, .count = screen.count, .player = screen.selected, .drawn = screen.drawn,
-                       .tallies = screen.tallies};
+                       .tallies = screen.tallies, .lastWinning = std::nullopt};
   if (screen.lastWin != 0) values.lastWinning = WinningDrawing{screen.hits, screen.winning};
   return values;
 }

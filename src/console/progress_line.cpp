@@ -119,7 +119,10 @@ void ProgressLine::Measure() {
 std::string ProgressLine::Line(std::uint64_t done, Clock::time_point now) const {
   const double seconds = std::chrono::duration<double>(now - start_).count();
   const double rate = static_cast<double>(done) / seconds;
-  if (total_ == kNoTotal) return FitProgress({.done = Grouped(done), .rate = Grouped(static_cast<std::uint64_t>(rate))}, room_);
+  if (total_ == kNoTotal) {
+    const std::string rateWords = Grouped(static_cast<std::uint64_t>(rate));
+    return FitProgress({.done = Grouped(done), .total = "", .percent = "", .rate = rateWords, .left = ""}, room_);
+  }
   const double percent = 100.0 * static_cast<double>(done) / static_cast<double>(total_);
   const ProgressWords words{Grouped(done), Grouped(total_), std::to_string(static_cast<int>(percent)) + "%",
                             Grouped(static_cast<std::uint64_t>(rate)),
