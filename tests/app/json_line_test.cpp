@@ -69,5 +69,17 @@ TEST(JsonLine, HoldsTheValuesOfTheDrawingAskedForNotOfTheOneAfter) {
   }
 }
 
+// The values --json takes from the cycle are those the step-by-step run hands
+// to the screen, before and after the first wins and far into the run.
+TEST(JsonLine, TheCyclesValuesAreThoseTheRunHandsToTheScreen) {
+  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [](std::uint64_t) {});
+  for (const std::uint64_t drawing : {1u, 15u, 16u, 17u, 2693u, 12493u, 1000000u}) {
+    platform::Machine machine;
+    ValueRecorder recorder;
+    ASSERT_FALSE(RunToDrawing(machine, drawing, nullptr, sim::RandomGenerator(), &recorder).has_value());
+    EXPECT_EQ(ValuesOf(cycle.At(drawing), drawing), recorder.Values(drawing)) << drawing;
+  }
+}
+
 }  // namespace
 }  // namespace talmorven::app

@@ -50,6 +50,21 @@ TEST(FitProgress, DropsTheRateThenTheTimeLeftThenTheTotalThenCuts) {
   }
 }
 
+TEST(FitProgress, WithoutATotalShowsTheSearchWithItsRateThenWithoutThenCuts) {
+  const ProgressWords search{.done = "1,234,567", .total = "", .percent = "", .rate = "8,123,456", .left = ""};
+  const std::string full = "1,234,567 drawings into the search for the cycle, 8,123,456 a second";
+  const std::string noRate = "1,234,567 drawings into the search for the cycle";
+  struct Case {
+    std::size_t room;
+    std::string shown;
+  };
+  for (const Case& c : {Case{200, full}, Case{full.size(), full}, Case{full.size() - 1, noRate},
+                        Case{noRate.size(), noRate}, Case{noRate.size() - 1, noRate.substr(0, noRate.size() - 1)},
+                        Case{9, "1,234,567"}, Case{0, ""}}) {
+    EXPECT_EQ(FitProgress(search, c.room), c.shown) << "room " << c.room;
+  }
+}
+
 TEST(FitProgress, NumbersAndTimesInTheirWords) {
   EXPECT_EQ(Grouped(0), "0");
   EXPECT_EQ(Grouped(999), "999");

@@ -112,8 +112,9 @@ class Pane:
     `shell_options` go to it (pane_shell.py says which there are)."""
 
     def __init__(self, width=80, height=25, term="tmux-256color", ignore_hangup=False, terminfo=None,
-                 no_color=None, **shell_options):
-        if not BINARY:
+                 no_color=None, binary=None, **shell_options):
+        binary = binary or BINARY
+        if not binary:
             raise RuntimeError("TALMORVEN_BINARY is not set")
         self.width, self.height = width, height
         self.shell_options = shell_options
@@ -122,7 +123,7 @@ class Pane:
         env = [f"TERM={term}"] + ([f"TERMINFO={terminfo}"] if terminfo else [])
         # NO_COLOR only where a test asks for it, whatever the caller's environment.
         env = (["-u", "NO_COLOR"] if no_color is None else [f"NO_COLOR={no_color}"]) + env
-        command = ["env"] + env + [sys.executable, os.path.join(HERE, "pane_shell.py"), self.dir, BINARY,
+        command = ["env"] + env + [sys.executable, os.path.join(HERE, "pane_shell.py"), self.dir, binary,
                                    "1" if ignore_hangup else "0", json.dumps(shell_options)]
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), " ".join(map(_quote, command)))
         if not wait_for(lambda: "shell-ready" in self.text()):
