@@ -20,6 +20,7 @@
 #include "platform/machine.h"
 #include "sim/cycle.h"
 #include "support/fakes.h"
+#include "support/long_test.h"
 #include "support/poll_trace.h"
 
 namespace talmorven::app {
@@ -129,7 +130,7 @@ void AddAround(std::set<std::uint64_t>& at, std::uint64_t from, std::uint64_t be
   for (std::uint64_t n = from - before; n <= from + after; ++n) at.insert(n);
 }
 
-TEST(DrawingScreen, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
+TALMORVEN_LONG_TEST(DrawingScreen, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
   const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [](std::uint64_t) {});
   const std::uint64_t start = cycle.CycleStart(), repeat = cycle.Repeat(), period = repeat - start;
   ASSERT_GT(period, 1000u);
@@ -147,7 +148,7 @@ TEST(DrawingScreen, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
 
 // A run of two drawings a lap, each with three hits: the count and the
 // tally of three hits stop at 16,777,216, shown the same both ways.
-TEST(DrawingScreen, AgreesWithTheRunPastTheTalliesLimitWhenEveryDrawingWins) {
+TALMORVEN_LONG_TEST(DrawingScreen, AgreesWithTheRunPastTheTalliesLimitWhenEveryDrawingWins) {
   using Generator = CyclingScript<kEveryDrawingWins>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
   EXPECT_EQ(cycle.CycleStart(), 2u);

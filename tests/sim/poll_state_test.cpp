@@ -14,6 +14,7 @@
 #include "sim/driver.h"
 #include "support/fakes.h"
 #include "support/literal_driver.h"
+#include "support/long_test.h"
 
 namespace talmorven::sim {
 namespace {
@@ -175,7 +176,7 @@ TEST(PollState, EndingAtAPollLeavesTheLiteralState) {
 
 // Polls at random over four million drawings (24 of them): the run goes at full speed to
 // a drawing, then takes the slow path at every poll and ends some polls on.
-TEST(PollState, EndingAtRandomPollsOverMillionsOfDrawingsLeavesTheLiteralState) {
+TALMORVEN_LONG_TEST(PollState, EndingAtRandomPollsOverMillionsOfDrawingsLeavesTheLiteralState) {
   std::mt19937_64 random(14);
   std::uniform_int_distribution<std::uint64_t> drawing(1, 4'000'000), poll(1, 250);
   for (int sample = 0; sample < 24; ++sample) {
