@@ -59,8 +59,9 @@ void AppendIndented(std::string& out, std::string_view text) {
 // An option's names as the help shows them: "-n, --drawings N", or "    --json" without a short one.
 std::string Names(const Option& option) {
   std::string names = option.shortName != '\0' ? std::string("  -") + option.shortName + ", " : "      ";
-  names += "--" + std::string(option.longName);
-  if (!option.valueName.empty()) names += " " + std::string(option.valueName);
+  // Appended piece by piece: g++ -O3 warns of an overlapping copy in `" " + std::string(...)`.
+  names.append("--").append(option.longName);
+  if (!option.valueName.empty()) names.append(" ").append(option.valueName);
   return names;
 }
 

@@ -23,7 +23,7 @@ std::string Number(sim::Single value) {
 // Six numbers as a JSON array.
 std::string Array(const sim::Combination& numbers) {
   std::string text = "[";
-  for (std::size_t i = 0; i < numbers.size(); ++i) text += (i == 0 ? "" : ",") + Number(numbers[i]);
+  for (std::size_t i = 0; i < numbers.size(); ++i) text.append(i == 0 ? "" : ",").append(Number(numbers[i]));
   return text + "]";
 }
 

@@ -133,7 +133,10 @@ std::string ProgressLine::Line(std::uint64_t done, Clock::time_point now) const 
 void ProgressLine::Write(const std::string& line) {
   Put(line);
   width_ = line.size();
-  ArmEmergencyClear(fd_, "\r" + std::string(width_, ' ') + "\r");
+  // Built by appending: g++ -O3 warns of an overlapping copy in the concatenation.
+  std::string blank = "\r";
+  blank.append(width_, ' ').append("\r");
+  ArmEmergencyClear(fd_, blank);
 }
 
 void ProgressLine::Blank() {
