@@ -170,7 +170,7 @@ class LiveFields final {
     static_assert(kTable.id >= 1 && kTable.id <= kTables && kTable.fields.size() <= kMaxFields);
     // Unrolled, so that each poll is a load and a branch and each store a
     // fixed slot: a plain loop over the table cost 290 instructions a drawing more (callgrind, (b)).
-    StoreEach<kTable>(values_[kTable.id - 1], value, std::make_index_sequence<kTable.polls.size()>{});
+    StoreEach<kTable>(trap_, values_[kTable.id - 1], value, std::make_index_sequence<kTable.polls.size()>{});
     step_ = kTable.End();
     if (screen_.Display().FrameWanted()) [[unlikely]] {
       Render();
@@ -185,9 +185,11 @@ class LiveFields final {
  private:
   using Values = std::array<sim::Single, kMaxFields>;
 
+  // The trap comes in as a parameter so that it stays in a register: read
+  // through the member, each poll would load the member again first.
   template <const auto& kTable, std::size_t... I, class Value>
-  void StoreEach(Values& values, Value& value, std::index_sequence<I...>) {
-    ((trap_.PressReady() ? Note(kTable.polls[I]) : void(), Store<kTable, I>(values, value)), ...);
+  void StoreEach(const sim::ExitKeyTrap& trap, Values& values, Value& value, std::index_sequence<I...>) {
+    ((trap.PressReady() ? Note(kTable.polls[I]) : void(), Store<kTable, I>(values, value)), ...);
   }
   template <const auto& kTable, std::size_t I, class Value>
   static void Store(Values& values, Value& value) {
