@@ -6,6 +6,7 @@
 #include <array>
 
 #include "console/terminal.h"
+#include "console/terminfo.h"
 
 namespace talmorven::console {
 

@@ -1,17 +1,19 @@
 #include "console/terminal.h"
 
 #include <curses.h>
-#include <term.h>  // setupterm; it names every capability as a macro (lines, columns...), so avoid those words here
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "console/signals.h"
+#include "console/terminfo.h"
 
 namespace talmorven::console {
 
@@ -20,58 +22,26 @@ namespace {
 // How long a lone Escape waits for the rest of a sequence.
 constexpr int kEscapeDelayMs = 25;
 
+// The largest size laid out: ncurses keeps copies of every cell and counts in
+// 16 bits, so a larger terminal (or a size set by mistake) would waste memory
+// or crash it. The screen is then centred in this much of the terminal.
+constexpr int kMaxRows = 512;
+constexpr int kMaxColumns = 1024;
+
 // Capabilities that undo what the session did, in the order they are sent.
 constexpr std::array<const char*, 4> kResetCapabilities{"sgr0", "cnorm", "rmkx", "rmcup"};
 
 // The terminfo names of KEY_F(1 + 12m) for m = 1 to 5.
 constexpr std::array<const char*, 5> kModifiedF1Names{"kf13", "kf25", "kf37", "kf49", "kf61"};
 
-// A terminfo string capability, or empty when the entry lacks it.
-std::string_view Capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
-  return value;
-}
-
-// The capability without its padding ("$<5>"), which only tputs understands.
-void AppendWithoutPadding(std::string& out, std::string_view value) {
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value.compare(i, 2, "$<") == 0) {
-      const std::size_t end = value.find('>', i);
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += value[i];
-  }
-}
-
-// The capabilities the screen cannot be drawn without, and what each does.
-struct NeededCapability {
-  const char* name;
-  std::string_view purpose;
-};
-constexpr std::array<NeededCapability, 2> kNeededCapabilities{{
-    {"cup", "cursor addressing"},
-    {"clear", "screen clearing"},
-}};
-
-// Reads the terminal type's description, writing nothing, and refuses a type
-// that is unknown or lacks a capability the screen needs.
-void CheckTerminalType() {
-  const char* term = std::getenv("TERM");
-  UnusableType unusable{term != nullptr ? term : "", {}, {}};
-  int found = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) throw TerminalError(unusable);
-  for (const NeededCapability& needed : kNeededCapabilities) {
-    if (!Capability(needed.name).empty()) continue;
-    unusable.capability = needed.name;
-    unusable.purpose = needed.purpose;
-    break;
-  }
-  del_curterm(cur_term);
-  if (!unusable.capability.empty()) throw TerminalError(unusable);
+// Tells ncurses, through LINES and COLUMNS, which it takes over the real
+// size, to start no larger than the largest size laid out. The program
+// thread waits for the console meanwhile, so nothing reads the environment.
+void LimitStartSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || (size.ws_row <= kMaxRows && size.ws_col <= kMaxColumns)) return;
+  setenv("LINES", std::to_string(std::min<int>(size.ws_row, kMaxRows)).c_str(), 1);
+  setenv("COLUMNS", std::to_string(std::min<int>(size.ws_col, kMaxColumns)).c_str(), 1);
 }
 
 // The bytes that give the terminal back, for the crash handlers.
@@ -95,6 +65,7 @@ attr_t Attributes(const Style& style) {
 Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
   CheckTerminalType();
+  LimitStartSize();
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) throw TerminalError("cannot start the terminal");
   set_term(screen_);
@@ -109,6 +80,7 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   decoder_ = TeachKeys();
   reset_ = ResetString();
   ArmEmergencyRestore(saved_, reset_);
+  Resize();
 }
 
 Terminal::~Terminal() {
@@ -205,7 +177,7 @@ void Terminal::Unread(unsigned char byte) { ungetch(byte); }
 void Terminal::Resize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(size.ws_row, size.ws_col);
+    resizeterm(std::min<int>(size.ws_row, kMaxRows), std::min<int>(size.ws_col, kMaxColumns));
   }
   clearok(curscr, TRUE);
   drawn_.Invalidate();
@@ -232,13 +204,5 @@ void Terminal::Resume() {
   Resize();
 }
 
-std::string TypeCapability(int fd, const char* name) {
-  int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK) return {};
-  std::string value;
-  AppendWithoutPadding(value, Capability(name));
-  del_curterm(cur_term);
-  return value;
-}
 
 }  // namespace talmorven::console

@@ -70,9 +70,5 @@ class Terminal {
   Drawn drawn_{};
 };
 
-// A string capability of the terminal type that TERM names, for a terminal
-// the program writes to without taking it over (`fd`); empty when the type or
-// the capability is unknown. Not while a Terminal exists.
-std::string TypeCapability(int fd, const char* name);
 
 }  // namespace talmorven::console

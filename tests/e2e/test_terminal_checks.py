@@ -1,12 +1,18 @@
 """Terminals the program cannot drive are refused before anything is drawn;
 outside text in its messages (TERM, arguments) is shown, never sent raw; a
-terminal too small for the screen says what it needs and how to leave."""
+terminal too small for the screen says what it needs and how to leave; one
+far too large (a size set by mistake) costs no more than a large one."""
 
 import os
 import pty
 import re
+import fcntl
 import select
+import signal
+import struct
 import subprocess
+import termios
+import time
 import tempfile
 import unittest
 
@@ -145,3 +151,56 @@ class TooSmall(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def set_size(fd, rows, columns):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+
+def drain(fd, seconds):
+    """Reads what the terminal gets for `seconds`, so that the program never blocks writing."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if select.select([fd], [], [], 0.05)[0]:
+            try:
+                os.read(fd, 65536)
+            except OSError:
+                return
+
+
+def peak_memory_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        return int(re.search(r"^VmHWM:\s+(\d+) kB", f.read(), re.M).group(1))
+
+
+class TooLarge(unittest.TestCase):
+    def test_a_huge_size_at_the_start_or_by_a_resize_runs_in_bounded_memory_and_f1_ends_it(self):
+        # (the size at the start, the size it is resized to); ncurses counts in 16 bits.
+        for start, resized in [((40000, 100), None), ((100, 40000), None), ((65535, 65535), None),
+                               ((25, 80), (32768, 32768)), ((25, 80), (65535, 65535))]:
+            with self.subTest(start=start, resized=resized):
+                master, slave = pty.openpty()
+                set_size(slave, *start)
+                env = dict(os.environ, TERM="xterm-256color")
+                child = subprocess.Popen([BINARY], stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=env,
+                                         start_new_session=True)
+                os.close(slave)
+                try:
+                    drain(master, 0.5)
+                    if resized:
+                        set_size(master, *resized)
+                        child.send_signal(signal.SIGWINCH)
+                        drain(master, 0.5)
+                    self.assertIsNone(child.poll(), "it ended by itself")
+                    self.assertLess(peak_memory_kib(child.pid), 64 * 1024)
+                    os.write(master, b"\x1bOP")  # F1
+                    deadline = time.monotonic() + PATIENCE
+                    while child.poll() is None and time.monotonic() < deadline:
+                        drain(master, 0.1)
+                    self.assertEqual(child.wait(timeout=PATIENCE), 0)
+                finally:
+                    if child.poll() is None:
+                        child.kill()
+                        child.wait()
+                    child.stderr.close()
+                    os.close(master)

@@ -1,0 +1,25 @@
+// What the terminal type's description offers: its string capabilities, and
+// whether the screen can be drawn with it at all.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talmorven::console {
+
+// A terminfo string capability of the current terminal, or empty when the entry lacks it.
+std::string_view Capability(const char* name);
+
+// Appends the capability without its padding ("$<5>"), which only tputs understands.
+void AppendWithoutPadding(std::string& out, std::string_view value);
+
+// Reads the terminal type's description, writing nothing, and throws a
+// TerminalError for a type that is unknown or lacks a capability the screen needs.
+void CheckTerminalType();
+
+// A string capability of the terminal type that TERM names, for a terminal
+// the program writes to without taking it over (`fd`); empty when the type or
+// the capability is unknown. Not while a Terminal exists.
+std::string TypeCapability(int fd, const char* name);
+
+}  // namespace talmorven::console
