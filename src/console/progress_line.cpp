@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 
-#include "console/terminal.h"
 #include "console/terminfo.h"
 
 namespace talmorven::console {
