@@ -48,9 +48,10 @@ class PacedView final : public ForwardingView, private BeforeWait {
 class LiveRun {
  public:
   LiveRun(platform::Machine& machine, std::uint64_t rate, PaceClock* clock = nullptr)
-      : simulator_(machine, {.view = rate != 0 ? &paced_ : nullptr}), clock_(machine.keyboard) {
+      : simulator_(machine, {.view = rate != 0 ? &paced_ : nullptr}) {
     if (rate == 0) return;
-    pacer_.emplace(rate, clock != nullptr ? *clock : clock_, simulator_.Trap());
+    if (clock == nullptr) clock = &clock_.emplace(machine.keyboard);
+    pacer_.emplace(rate, *clock, simulator_.Trap());
     paced_.Attach(*pacer_, simulator_.Screen(), machine.video);
   }
   LiveRun(const LiveRun&) = delete;
@@ -62,7 +63,7 @@ class LiveRun {
  private:
   PacedView paced_;
   Simulator<> simulator_;
-  MachineClock clock_;
+  std::optional<MachineClock> clock_;
   std::optional<Pacer> pacer_;
 };
 

@@ -1,18 +1,22 @@
 #include "app/pacer.h"
 
+#include <sys/prctl.h>
+
 #include <thread>
 
 namespace talmorven::app {
 
 void Pacer::Wait(BeforeWait& before) {
-  if (last_ && !trap_.PressReady()) {
-    const PaceClock::TimePoint due = *last_ + period_;
-    if (clock_.Now() < due) {
-      before.ShowScreen();
-      WaitOut(due);
-    }
+  // One reading of the clock a drawing when no wait is due: at a high rate
+  // the clock is most of what pacing costs.
+  const PaceClock::TimePoint now = clock_.Now();
+  if (last_ && now < *last_ + period_ && !trap_.PressReady()) {
+    before.ShowScreen();
+    WaitOut(*last_ + period_);
+    last_ = clock_.Now();
+    return;
   }
-  last_ = clock_.Now();
+  last_ = now;
 }
 
 // The key events are counted before the exit key is looked at: a press
@@ -25,10 +29,16 @@ void Pacer::WaitOut(PaceClock::TimePoint due) {
   }
 }
 
-// A timed wait on this system oversleeps by tens of microseconds, which
-// would cost a high rate most of its drawings: it ends this long before the
-// time due, and the rest goes by in short yields.
-constexpr PaceClock::Duration kYieldFor = std::chrono::microseconds(200);
+// A timed wait wakes up to the thread's timer slack late (50 us unless
+// set), which would cost a high rate most of its drawings: the slack is set
+// to a microsecond, the wait ends this long before the time due, and the
+// rest goes by in short yields.
+constexpr PaceClock::Duration kYieldFor = std::chrono::microseconds(50);
+constexpr unsigned long kTimerSlackNs = 1000;
+
+MachineClock::MachineClock(platform::Keyboard& keyboard) : keyboard_(keyboard) {
+  prctl(PR_SET_TIMERSLACK, kTimerSlackNs);  // for the calling thread, the one that waits
+}
 
 void MachineClock::WaitUntil(TimePoint due, std::uint64_t seen) {
   const Duration left = due - Now();

@@ -67,7 +67,8 @@ class Pacer {
 // The real clock, woken by the emulated keyboard.
 class MachineClock final : public PaceClock {
  public:
-  explicit MachineClock(platform::Keyboard& keyboard) : keyboard_(keyboard) {}
+  // Sharpens the timed waits of the calling thread, which is the one that waits.
+  explicit MachineClock(platform::Keyboard& keyboard);
   TimePoint Now() override { return std::chrono::steady_clock::now(); }
   std::uint64_t KeyEvents() override { return keyboard_.Events(); }
   void WaitUntil(TimePoint due, std::uint64_t seen) override;
