@@ -86,7 +86,7 @@ class Refusals(unittest.TestCase):
     def test_a_type_with_control_sequences_is_named_escaped(self):
         status, seen, err = run_refused(environment(TERM=HOSTILE_TERM))
         self.assertEqual(status, 1)
-        self.assertEqual(err, b"talmorven: cannot use terminal type '\\x1b]2;PWNED\\x07\\x1b[2J'\n")
+        self.assertEqual(err, b"talmorven: cannot use terminal type '\\x1b]2;PWNED\\x07\\x1b[2J': no terminfo entry describes it\n")
         self.assertEqual(seen, b"")
         # In a real terminal: the title stays and the screen is not cleared.
         with Pane(term=HOSTILE_TERM) as pane:
