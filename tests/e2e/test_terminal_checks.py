@@ -174,7 +174,7 @@ def peak_memory_kib(pid):
 
 
 class TooLarge(unittest.TestCase):
-    def test_a_huge_size_at_the_start_or_by_a_resize_runs_in_bounded_memory_and_f1_ends_it(self):
+    def test_a_huge_size_at_the_start_or_by_a_resize_runs_on_without_runaway_memory_and_f1_ends_it(self):
         # (the size at the start, the size it is resized to); ncurses counts in 16 bits.
         for start, resized in [((40000, 100), None), ((100, 40000), None), ((65535, 65535), None),
                                ((25, 80), (32768, 32768)), ((25, 80), (65535, 65535))]:
@@ -192,7 +192,9 @@ class TooLarge(unittest.TestCase):
                         child.send_signal(signal.SIGWINCH)
                         drain(master, 0.5)
                     self.assertIsNone(child.poll(), "it ended by itself")
-                    self.assertLess(peak_memory_kib(child.pid), 64 * 1024)
+                    # Not a target: far above what the limited size takes (about 40 MiB,
+                    # 75 under ASan), far below what an unlimited one did (24 GB).
+                    self.assertLess(peak_memory_kib(child.pid), 256 * 1024)
                     os.write(master, b"\x1bOP")  # F1
                     deadline = time.monotonic() + PATIENCE
                     while child.poll() is None and time.monotonic() < deadline:
