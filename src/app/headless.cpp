@@ -10,17 +10,6 @@ namespace talmorven::app {
 
 namespace {
 
-// The progress line on a terminal, told of each report.
-class TerminalProgress final : public ProgressReport {
- public:
-  explicit TerminalProgress(std::FILE* out) : line_(out, console::ProgressLine::kNoTotal) {}
-  void Report(std::uint64_t done) override { line_.Show(done); }
-  void Clear() { line_.Clear(); }
-
- private:
-  console::ProgressLine line_;
-};
-
 // What a cell shows as text; the screen holds only ASCII.
 char Shown(std::uint8_t character) {
   if (character == 0) return ' ';
@@ -48,12 +37,12 @@ DrawingValues ValuesOf(const sim::ScreenValues& screen, std::uint64_t asked) {
 }
 
 int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json) {
-  std::optional<TerminalProgress> meter;
-  if (progress != nullptr) meter.emplace(progress);
+  std::optional<console::ProgressLine> meter;
+  if (progress != nullptr) meter.emplace(progress, console::ProgressLine::kNoTotal);
   // The search for the first cycle reports the drawings done; nothing else
   // takes long enough to report.
   const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [&meter](std::uint64_t done) {
-    if (meter) meter->Report(done);
+    if (meter) meter->Show(done);
   });
   if (meter) meter->Clear();
   const sim::ScreenValues values = cycle.At(last);  // what the screen of drawing `last` is printed from

@@ -96,9 +96,7 @@ void Session::Run() {
 // the stop, so an ending signal sent to a stopped job ends it before anything
 // is drawn again.
 void Session::TakeSignals() {
-  for (SignalFd::Batch batch = signals_.Take(); batch.count != 0; batch = signals_.Take()) {
-    for (int signo : batch.View()) OnSignal(signo);
-  }
+  signals_.TakeEach([this](int signo) { OnSignal(signo); });
 }
 
 void Session::OnSignal(int signo) {

@@ -78,9 +78,7 @@ void ProgressLine::Clear() {
 }
 
 void ProgressLine::TakeSignals() {
-  for (SignalFd::Batch batch = signals_.Take(); batch.count != 0; batch = signals_.Take()) {
-    for (int signo : batch.View()) OnSignal(signo);
-  }
+  signals_.TakeEach([this](int signo) { OnSignal(signo); });
 }
 
 void ProgressLine::OnSignal(int signo) {

@@ -97,6 +97,13 @@ class SignalFd {
   int Descriptor() const { return fd_; }
   // The pending signals, as many as one batch holds, ending ones first; empty when none is pending.
   Batch Take();
+  // Calls `act(signo)` for every pending signal, batch by batch, the ending ones first in each.
+  template <class Act>
+  void TakeEach(Act act) {
+    for (Batch batch = Take(); batch.count != 0; batch = Take()) {
+      for (int signo : batch.View()) act(signo);
+    }
+  }
 
  private:
   int fd_;

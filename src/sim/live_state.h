@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "sim/program_state.h"
@@ -27,12 +28,14 @@ struct LiveState {
   std::uint64_t numbers = 0;      // bit n set for each number n of the latest drawing; not program state
 };
 
-// The numbers of entries 1 to 6 of a list as a mask, bit n for number n.
-inline std::uint64_t MaskOf(const std::array<Single, 7>& list) {
+// Numbers as a mask, bit n for number n.
+inline std::uint64_t MaskOf(std::span<const Single> numbers) {
   std::uint64_t mask = 0;
-  for (int entry = 1; entry <= 6; ++entry) mask |= std::uint64_t{1} << static_cast<int>(list[entry]);
+  for (const Single n : numbers) mask |= std::uint64_t{1} << static_cast<int>(n);
   return mask;
 }
+// The numbers of entries 1 to 6 of a list (entry 0 is unused) as a mask.
+inline std::uint64_t MaskOf(const std::array<Single, 7>& list) { return MaskOf(std::span(list).subspan(1)); }
 
 // The program state's part that the fast routines hold.
 inline LiveState Load(const ProgramState& s) {

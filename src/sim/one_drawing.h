@@ -36,13 +36,6 @@ Combination PlayersCombination(Generator& generator) {
   return {s.drawn[1], s.drawn[2], s.drawn[3], s.drawn[4], s.drawn[5], s.drawn[6]};
 }
 
-// The numbers of a combination as a mask, bit n for number n.
-inline std::uint64_t MaskOf(const Combination& numbers) {
-  std::uint64_t mask = 0;
-  for (const Single n : numbers) mask |= std::uint64_t{1} << static_cast<int>(n);
-  return mask;
-}
-
 // The next drawing against the player's numbers `selected`; advances the generator past it.
 template <class Generator>
 DrawingOutcome NextDrawing(Generator& generator, std::uint64_t selected) {
