@@ -11,9 +11,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "sim/drawing.h"
 #include "sim/fast_drawing.h"
 #include "sim/live_state.h"
+#include "sim/numbers.h"
 #include "sim/program_state.h"
 #include "sim/random_generator.h"
 

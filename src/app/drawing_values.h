@@ -1,12 +1,11 @@
 // The values the screen of one drawing is printed from, however they were
-// found, and the view that notes them as the driver hands them to the screen.
+// found.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "app/forwarding_view.h"
 #include "sim/interfaces.h"
 
 namespace talmorven::app {
@@ -32,36 +31,5 @@ struct DrawingValues {
 // The values as one line of JSON, ended by a newline. Every value is a JSON
 // number; the screen's values are whole numbers and are written as such.
 std::string JsonLine(const DrawingValues& values);
-
-// Notes what the driver hands to the screen, and passes it on. Its values
-// are those of the last call, never the program state read afterwards,
-// which by then may hold the next drawing.
-class ValueRecorder final : public ForwardingView {
- public:
-  void ShowStartScreen(const sim::Combination& selected) override {
-    values_.player = selected;
-    ForwardingView::ShowStartScreen(selected);
-  }
-  void ShowDrawResult(sim::Single count, const sim::Combination& drawn, const sim::Tallies& tallies) override {
-    values_.count = count;
-    values_.drawn = drawn;
-    values_.tallies = tallies;
-    ForwardingView::ShowDrawResult(count, drawn, tallies);
-  }
-  void ShowWinningDraw(sim::Single hits, const sim::Combination& sorted) override {
-    values_.lastWinning = WinningDrawing{hits, sorted};
-    ForwardingView::ShowWinningDraw(hits, sorted);
-  }
-
-  // The values noted, as those of drawing `drawing`.
-  DrawingValues Values(std::uint64_t drawing) const {
-    DrawingValues values = values_;
-    values.drawing = drawing;
-    return values;
-  }
-
- private:
-  DrawingValues values_;
-};
 
 }  // namespace talmorven::app

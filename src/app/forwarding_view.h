@@ -8,9 +8,6 @@
 
 namespace talmorven::app {
 
-// Thrown by a watcher to stop a run that would otherwise go on until F1.
-struct StopRun {};
-
 class ForwardingView : public sim::SimulationView {
  public:
   void PrepareScreen() override { inner->PrepareScreen(); }

@@ -5,6 +5,7 @@
 #include "console/progress_line.h"
 #include "platform/exit_status.h"
 #include "sim/cycle.h"
+#include "sim/random_generator.h"
 
 namespace talmorven::app {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "sim/interfaces.h"
-#include "sim/one_drawing.h"
+#include "sim/unpolled_drawing.h"
 
 namespace talmorven::sim {
 

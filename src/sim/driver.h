@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "sim/drawing.h"
 #include "sim/fast_drawing.h"
 #include "sim/interfaces.h"
 #include "sim/live_state.h"
+#include "sim/numbers.h"
 #include "sim/program_state.h"
 #include "sim/random_generator.h"
 

@@ -1,6 +1,6 @@
-// The routines the program runs: the literal ones of sim/drawing.h with the
-// same polls, in the same places and number, over a LiveState held in
-// registers. A poll is `poll(s)`, or `poll(s, point)` where the literal
+// The routines the program runs: the literal ones of the tests' reference
+// (tests/support/reference/literal_drawing.h) with the same polls, in the
+// same places and number, over a LiveState held in registers. A poll is `poll(s)`, or `poll(s, point)` where the literal
 // routine would hold another hit count or tally than the registers do.
 //
 // What is faster: repeats are found in a mask of the numbers drawn so far and
@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "sim/drawing.h"
 #include "sim/live_state.h"
+#include "sim/numbers.h"
 
 namespace talmorven::sim::fast {
 

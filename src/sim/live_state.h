@@ -1,8 +1,8 @@
 // The state of a run as the fast routines (sim/fast_drawing.h) hold it: in
 // locals, so in registers, inside the loop. Nothing is stored before a poll;
 // a poll whose press is ready hands the state over (HandOver) to the program
-// state, exactly as the literal routines (sim/drawing.h) hold it at that
-// poll, and only then acts on the press.
+// state, exactly as the literal routines of the tests' reference hold it at
+// that poll, and only then acts on the press.
 #pragma once
 
 #include <array>

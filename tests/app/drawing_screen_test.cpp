@@ -22,9 +22,12 @@
 #include "support/fakes.h"
 #include "support/long_test.h"
 #include "support/poll_trace.h"
+#include "support/run_to_drawing.h"
 
 namespace talmorven::app {
 namespace {
+
+using testing::RunToDrawing;
 
 // A script of numbers that the generator draws in turn; after the last it
 // goes back to `loop`. Its state is the place in the script.

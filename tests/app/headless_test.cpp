@@ -12,9 +12,14 @@
 
 #include "support/fakes.h"
 #include "support/in_memory_run.h"
+#include "support/run_to_drawing.h"
 
 namespace talmorven::app {
 namespace {
+
+using testing::DrawingCounter;
+using testing::ProgressReport;
+using testing::RunToDrawing;
 
 // The golden screen of a drawing, as kept in the tests.
 std::string Golden(std::uint64_t drawing) {

@@ -8,9 +8,14 @@
 #include "app/drawing_values.h"
 #include "app/headless.h"
 #include "app/options.h"
+#include "support/run_to_drawing.h"
+#include "support/value_recorder.h"
 
 namespace talmorven::app {
 namespace {
+
+using testing::RunToDrawing;
+using testing::ValueRecorder;
 
 // What RunHeadless writes for drawing `last` with --json.
 std::string JsonOutput(std::uint64_t last) {
