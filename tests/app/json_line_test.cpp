@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/drawing_values.h"
-#include "app/headless.h"
+#include "app/drawings_run.h"
 #include "app/options.h"
 #include "support/run_to_drawing.h"
 #include "support/value_recorder.h"
@@ -17,10 +17,10 @@ namespace {
 using testing::RunToDrawing;
 using testing::ValueRecorder;
 
-// What RunHeadless writes for drawing `last` with --json.
+// What RunDrawings writes for drawing `last` with --json.
 std::string JsonOutput(std::uint64_t last) {
   std::FILE* out = std::tmpfile();
-  EXPECT_EQ(RunHeadless(last, out, nullptr, true), 0);
+  EXPECT_EQ(RunDrawings(last, out, nullptr, true), 0);
   std::rewind(out);
   std::string text;
   for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);

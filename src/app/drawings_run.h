@@ -1,6 +1,6 @@
-// The program without a terminal: the screen after a chosen drawing, as
-// text. --drawings works it out from the cycle of the drawings
-// (app/drawing_screen.h).
+// The --drawings run, which needs no terminal: the screen after a chosen
+// drawing, as text. --drawings works it out from the cycle of the drawings
+// (app/screen_from_cycle.h).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,6 @@ std::string ScreenText(const platform::Frame& frame);
 // is printed from as one line of JSON. Shows progress on `progress` (a
 // terminal) unless it is null, while the cycle is being found, and clears it
 // then. Returns the exit status.
-int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json = false);
+int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json = false);
 
 }  // namespace talmorven::app

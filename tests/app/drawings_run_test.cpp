@@ -1,7 +1,7 @@
-// The run without a terminal: where it stops, what it reports on the way,
+// The --drawings run: where it stops, what it reports on the way,
 // and the screen it leaves, against the golden screens the real program's
 // --drawings is also checked with.
-#include "app/headless.h"
+#include "app/drawings_run.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ class Recorder final : public ProgressReport {
   std::vector<std::uint64_t> reports;
 };
 
-TEST(Headless, ScreensOfTheEarlyAndFirstWinningDrawingsMatchTheGoldenOnes) {
+TEST(DrawingsRun, ScreensOfTheEarlyAndFirstWinningDrawingsMatchTheGoldenOnes) {
   // Drawings 1 and 2; 16, the first with three hits; 2,693, the first with
   // four; 12,493, the first with five.
   for (std::uint64_t drawing : {1, 2, 16, 2693, 12493}) {
@@ -73,7 +73,7 @@ TEST(Headless, ScreensOfTheEarlyAndFirstWinningDrawingsMatchTheGoldenOnes) {
   }
 }
 
-TEST(Headless, StopsRightAfterTheDrawingAskedForWhateverTheReports) {
+TEST(DrawingsRun, StopsRightAfterTheDrawingAskedForWhateverTheReports) {
   constexpr std::uint64_t every = DrawingCounter::kReportEvery;
   static_assert(every == 16384, "the counts shown below");
   struct Case {
@@ -93,7 +93,7 @@ TEST(Headless, StopsRightAfterTheDrawingAskedForWhateverTheReports) {
   }
 }
 
-TEST(Headless, SixHitsStopTheRunBeforeItsEndWithTheLastDrawingShown) {
+TEST(DrawingsRun, SixHitsStopTheRunBeforeItsEndWithTheLastDrawingShown) {
   platform::Machine machine;
   // A key waiting, so that a run let through to its end would end rather than wait.
   machine.keyboard.KeyDown(30, 'a');
@@ -107,7 +107,7 @@ TEST(Headless, SixHitsStopTheRunBeforeItsEndWithTheLastDrawingShown) {
   EXPECT_EQ(screen.at(23), "           PRESS  F1  TO EXIT");
 }
 
-TEST(Headless, ScreenTextTrimsEachRowAndShowsCodeZeroAsABlank) {
+TEST(DrawingsRun, ScreenTextTrimsEachRowAndShowsCodeZeroAsABlank) {
   platform::VideoAdapter video(1);  // 40 columns
   video.WriteRow(0, 0, std::string_view("a b  ", 5), 0x07);
   video.WriteRow(1, 3, std::string_view("x\0y\0\0", 5), 0x07);

@@ -1,7 +1,7 @@
-#include "app/headless.h"
+#include "app/drawings_run.h"
 
-#include "app/drawing_screen.h"
 #include "app/drawing_values.h"
+#include "app/screen_from_cycle.h"
 #include "console/progress_line.h"
 #include "platform/exit_status.h"
 #include "sim/cycle.h"
@@ -37,7 +37,7 @@ DrawingValues ValuesOf(const sim::ScreenValues& screen, std::uint64_t asked) {
   return values;
 }
 
-int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json) {
+int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json) {
   std::optional<console::ProgressLine> meter;
   if (progress != nullptr) meter.emplace(progress, console::ProgressLine::kNoTotal);
   // The search for the first cycle reports the drawings done; nothing else

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/drawing_screen.h"
+#include "app/drawings_run.h"
 #include "app/forwarding_view.h"
-#include "app/headless.h"
+#include "app/screen_from_cycle.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "sim/cycle.h"
@@ -133,7 +133,7 @@ void AddAround(std::set<std::uint64_t>& at, std::uint64_t from, std::uint64_t be
   for (std::uint64_t n = from - before; n <= from + after; ++n) at.insert(n);
 }
 
-TALMORVEN_LONG_TEST(DrawingScreen, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
+TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
   const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [](std::uint64_t) {});
   const std::uint64_t start = cycle.CycleStart(), repeat = cycle.Repeat(), period = repeat - start;
   ASSERT_GT(period, 1000u);
@@ -151,7 +151,7 @@ TALMORVEN_LONG_TEST(DrawingScreen, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
 
 // A run of two drawings a lap, each with three hits: the count and the
 // tally of three hits stop at 16,777,216, shown the same both ways.
-TALMORVEN_LONG_TEST(DrawingScreen, AgreesWithTheRunPastTheTalliesLimitWhenEveryDrawingWins) {
+TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunPastTheTalliesLimitWhenEveryDrawingWins) {
   using Generator = CyclingScript<kEveryDrawingWins>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
   EXPECT_EQ(cycle.CycleStart(), 2u);
@@ -169,7 +169,7 @@ TALMORVEN_LONG_TEST(DrawingScreen, AgreesWithTheRunPastTheTalliesLimitWhenEveryD
 
 // A lap that starts with a drawing of no hits shows the previous lap's
 // winning drawing, not the one before the cycle.
-TEST(DrawingScreen, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
+TEST(ScreenFromCycle, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
   using Generator = CyclingScript<kWinBeforeTheCycle>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
   EXPECT_EQ(cycle.CycleStart(), 2u);
@@ -178,7 +178,7 @@ TEST(DrawingScreen, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
 }
 
 // Six hits end the run: any drawing after shows the screen of the last.
-TEST(DrawingScreen, SixHitsAreTheLastScreenForAnyLaterDrawing) {
+TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
   using Generator = CyclingScript<kSixHitsAtThree>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
   EXPECT_EQ(cycle.SixHits(), 3u);

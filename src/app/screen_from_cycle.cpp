@@ -1,4 +1,4 @@
-#include "app/drawing_screen.h"
+#include "app/screen_from_cycle.h"
 
 #include "app/simulator.h"
 
