@@ -7,14 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/drawing_values.h"
 #include "platform/machine.h"
 #include "sim/cycle.h"
 
 namespace talmorven::app {
-
-// The values of the screen of drawing `asked`, as --json writes them.
-DrawingValues ValuesOf(const sim::ScreenValues& screen, std::uint64_t asked);
 
 // The display as text: one line per row of the mode's width, trailing blanks
 // trimmed; character code 0 shows as a blank.

@@ -62,6 +62,11 @@ const Script kWinBeforeTheCycle{{1, 2, 3, 4, 5, 6, 1, 2, 3, 40, 41, 42, 43, 44, 
 // The player's 1 to 6, two drawings of three and four hits, then all six.
 const Script kSixHitsAtThree{{1, 2, 3, 4, 5, 6, 1, 2, 3, 30, 31, 32, 6, 5, 4, 3, 33, 34, 6, 5, 4, 3, 2, 1}, 0};
 
+// The last winning drawing up to the screen's; 0: none yet.
+std::uint64_t LastWin(const sim::ScreenValues& values) {
+  return values.lastWinning ? values.lastWinning->drawing : 0;
+}
+
 // The screen after a drawing of the step-by-step run, and its last winning drawing.
 struct Seen {
   platform::Frame frame;
@@ -124,7 +129,7 @@ void ExpectSameScreens(const sim::DrawingCycle<Generator>& cycle, const std::set
     EXPECT_EQ(testing::Digest(fromCycle), testing::Digest(step.frame))
         << "drawing " << n << "\nstep by step:\n" << ScreenText(step.frame) << "from the cycle:\n"
         << ScreenText(fromCycle);
-    EXPECT_EQ(cycle.At(n).lastWin, step.lastWin) << "drawing " << n;
+    EXPECT_EQ(LastWin(cycle.At(n)), step.lastWin) << "drawing " << n;
   }
 }
 
@@ -143,8 +148,8 @@ TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunAroundTheCyclesStartAndEnd)
   AddAround(at, repeat + period, 3, 3);
   // The last winning drawing of the first lap is still on the screen in the second.
   const sim::ScreenValues second = cycle.At(repeat);
-  EXPECT_GT(second.lastWin, 0u);
-  EXPECT_LT(second.lastWin, repeat);
+  EXPECT_GT(LastWin(second), 0u);
+  EXPECT_LT(LastWin(second), repeat);
   EXPECT_EQ(second.drawn, cycle.At(start).drawn);
   ExpectSameScreens(cycle, at);
 }
@@ -173,7 +178,7 @@ TEST(ScreenFromCycle, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
   using Generator = CyclingScript<kWinBeforeTheCycle>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
   EXPECT_EQ(cycle.CycleStart(), 2u);
-  EXPECT_EQ(cycle.At(1'000'000'000'000ull).lastWin, 999'999'999'999u);
+  EXPECT_EQ(LastWin(cycle.At(1'000'000'000'000ull)), 999'999'999'999u);
   ExpectSameScreens(cycle, {1, 2, 3, 4, 5, 6, 7});
 }
 
@@ -186,7 +191,8 @@ TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
     platform::Machine machine;
     ASSERT_FALSE(RunToDrawing(machine, n, nullptr, Generator()).has_value());
     EXPECT_EQ(ScreenText(FromCycle(cycle, n)), ScreenText(machine.video.Capture())) << "drawing " << n;
-    EXPECT_EQ(cycle.At(n).drawing, 3u);
+    EXPECT_EQ(LastWin(cycle.At(n)), 3u);
+    EXPECT_EQ(cycle.At(n).count, 3.0f);
   }
   ExpectSameScreens(cycle, {1, 2});
 }

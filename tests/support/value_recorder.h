@@ -4,19 +4,17 @@
 
 #include <cstdint>
 
-#include "app/drawing_values.h"
 #include "app/forwarding_view.h"
 #include "sim/interfaces.h"
+#include "sim/screen_values.h"
 
 namespace talmorven::testing {
 
-using app::DrawingValues;
 using app::ForwardingView;
-using app::WinningDrawing;
 
 // Notes what the driver hands to the screen, and passes it on. Its values
 // are those of the last call, never the program state read afterwards,
-// which by then may hold the next drawing.
+// which by then may hold the next drawing; the drawings are its own count.
 class ValueRecorder final : public ForwardingView {
  public:
   void ShowStartScreen(const sim::Combination& selected) override {
@@ -27,22 +25,24 @@ class ValueRecorder final : public ForwardingView {
     values_.count = count;
     values_.drawn = drawn;
     values_.tallies = tallies;
+    ++shown_;
     ForwardingView::ShowDrawResult(count, drawn, tallies);
   }
   void ShowWinningDraw(sim::Single hits, const sim::Combination& sorted) override {
-    values_.lastWinning = WinningDrawing{hits, sorted};
+    values_.lastWinning = sim::WinningDrawing{.drawing = shown_, .hits = hits, .sorted = sorted};
     ForwardingView::ShowWinningDraw(hits, sorted);
   }
 
   // The values noted, as those of drawing `drawing`.
-  DrawingValues Values(std::uint64_t drawing) const {
-    DrawingValues values = values_;
+  sim::ScreenValues Values(std::uint64_t drawing) const {
+    sim::ScreenValues values = values_;
     values.drawing = drawing;
     return values;
   }
 
  private:
-  DrawingValues values_;
+  sim::ScreenValues values_;
+  std::uint64_t shown_ = 0;  // the drawings whose result was shown
 };
 
 }  // namespace talmorven::testing
