@@ -8,7 +8,6 @@
 // is the most the program can reach with its polls kept.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "sim/fast_drawing.h"
@@ -34,7 +33,7 @@ class DrawingLoop {
  public:
   // Starts as the driver does: the seed, then the player's combination.
   explicit DrawingLoop(Trap& trap) : trap_(trap) {
-    generator_.Randomize(static_cast<std::int16_t>(std::lround(state_.SeedValue)));
+    generator_.Randomize(sim::SeedFrom(state_.SeedValue));
     const sim::RegisterPoll poll(trap_, state_);
     sim::RegisterState s = sim::Load(state_);
     sim::fast::DrawCombination(s, generator_, poll);

@@ -19,6 +19,10 @@
 
 namespace talmorven::sim {
 
+// How many drawings pass between two reports of the drawings done, here and
+// wherever a long run of drawings shows its progress.
+inline constexpr std::uint64_t kReportEvery = 1 << 14;
+
 // A single-precision counter raised `n` times from 0: it stops where adding 1 no longer changes it.
 inline Single CountedTo(std::uint64_t n) {
   constexpr std::uint64_t kStops = std::uint64_t{1} << std::numeric_limits<Single>::digits;
@@ -31,8 +35,7 @@ inline Single CountedTo(std::uint64_t n) {
 template <class Generator>
 class DrawingCycle {
  public:
-  // Every so many drawings the search reports the drawings done, and a start state is kept.
-  static constexpr std::uint64_t kReportEvery = 1 << 14;
+  // Every so many drawings a start state is kept.
   static constexpr std::uint64_t kKeepEvery = 1 << 12;
 
   // Runs the first pass from the start; `progress(done)` is called every kReportEvery drawings.

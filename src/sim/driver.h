@@ -9,7 +9,6 @@
 // drawings; the program uses RandomGenerator.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -120,9 +119,6 @@ class Driver final : private ExitHandler {
   }
 
   void Poll() { trap_.PollExitKey(); }
-
-  // The seed: the nearest whole number, halves away from zero, as 16 bits.
-  static std::int16_t SeedFrom(Single value) { return static_cast<std::int16_t>(std::lround(value)); }
 
   SimulationView& view_;
   ExitKeyTrap& trap_;

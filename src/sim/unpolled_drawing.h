@@ -3,12 +3,12 @@
 // nothing else, so a state seen twice starts the same sequence of drawings.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "sim/fast_drawing.h"
 #include "sim/interfaces.h"
 #include "sim/program_state.h"
+#include "sim/random_generator.h"
 #include "sim/register_state.h"
 
 namespace talmorven::sim {
@@ -29,7 +29,7 @@ struct DrawingOutcome {
 // combination; leaves the generator at the start of drawing 1.
 template <class Generator>
 Combination PlayersCombination(Generator& generator) {
-  generator.Randomize(static_cast<std::int16_t>(std::lround(ProgramState{}.SeedValue)));
+  generator.Randomize(SeedFrom(ProgramState{}.SeedValue));
   RegisterState s;
   fast::DrawCombination(s, generator, NoPoll{});
   fast::SortCombination(s, NoPoll{});

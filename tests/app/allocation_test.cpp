@@ -71,7 +71,7 @@ TEST(Allocation, NoneWhileTheDrawingsOfARunWithoutATerminalAreCounted) {
   };
   Recorder recorder;
   platform::Machine machine;
-  ASSERT_FALSE(testing::RunToDrawing(machine, 5 * testing::DrawingCounter::kReportEvery, &recorder).has_value());
+  ASSERT_FALSE(testing::RunToDrawing(machine, 5 * sim::kReportEvery, &recorder).has_value());
   ASSERT_EQ(recorder.reports, 5u);
   for (std::size_t i = 1; i < recorder.reports; ++i) EXPECT_EQ(recorder.seen[i] - recorder.seen[0], 0) << i;
 }

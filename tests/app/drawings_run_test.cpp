@@ -17,7 +17,6 @@
 namespace talmorven::app {
 namespace {
 
-using testing::DrawingCounter;
 using testing::ProgressReport;
 using testing::RunToDrawing;
 
@@ -74,7 +73,7 @@ TEST(DrawingsRun, ScreensOfTheEarlyAndFirstWinningDrawingsMatchTheGoldenOnes) {
 }
 
 TEST(DrawingsRun, StopsRightAfterTheDrawingAskedForWhateverTheReports) {
-  constexpr std::uint64_t every = DrawingCounter::kReportEvery;
+  constexpr std::uint64_t every = sim::kReportEvery;
   static_assert(every == 16384, "the counts shown below");
   struct Case {
     std::uint64_t last;

@@ -10,6 +10,7 @@
 #include "app/forwarding_view.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
+#include "sim/cycle.h"
 #include "support/stop_run.h"
 
 namespace talmorven::testing {
@@ -32,9 +33,6 @@ class ProgressReport {
 // the program's count stops at 16,777,216.
 class DrawingCounter final : public ForwardingView {
  public:
-  // How many drawings pass between two progress reports.
-  static constexpr std::uint64_t kReportEvery = 1 << 14;
-
   DrawingCounter(std::uint64_t last, ProgressReport* progress)
       : last_(last), progress_(progress), checkpoint_(NextCheckpoint(0)) {}
 
@@ -51,7 +49,7 @@ class DrawingCounter final : public ForwardingView {
   // The count at which the next report or the stop is due.
   std::uint64_t NextCheckpoint(std::uint64_t now) const {
     if (progress_ == nullptr) return last_ + 1;
-    return std::min(last_ + 1, now + kReportEvery);
+    return std::min(last_ + 1, now + sim::kReportEvery);
   }
   // Stops the run past the last drawing, or reports progress.
   void Checkpoint() {

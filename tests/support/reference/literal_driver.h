@@ -4,7 +4,6 @@
 // tested against it, poll by poll.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -108,9 +107,6 @@ class LiteralDriver final : private ExitHandler {
   }
 
   void Poll() { trap_.PollExitKey(); }
-
-  // The seed: the nearest whole number, halves away from zero, as 16 bits.
-  static std::int16_t SeedFrom(Single value) { return static_cast<std::int16_t>(std::lround(value)); }
 
   SimulationView& view_;
   ExitKeyTrap& trap_;
