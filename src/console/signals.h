@@ -130,7 +130,8 @@ void ArmEmergencyRestore(const termios& saved, std::string_view reset);
 // The same for a terminal whose modes the program never changed: only the
 // text (a line blanked, say) to write to `fd`.
 void ArmEmergencyClear(int fd, std::string_view text);
-// Forgets it, once the terminal has been given back properly.
+// Forgets the restore or the clear, whichever is armed, once the terminal has
+// been given back properly or the progress line blanked.
 void DisarmEmergencyRestore();
 // Sends the reset string and restores the modes with async-signal-safe calls only.
 void EmergencyRestore();

@@ -1,6 +1,7 @@
-// The --drawings run: where it stops, what it reports on the way,
-// and the screen it leaves, against the golden screens the real program's
-// --drawings is also checked with.
+// What the --drawings run is held against and how it writes a screen out: the
+// whole run stopped at a drawing (support/run_to_drawing.h), where it stops,
+// what it reports on the way and the screen it leaves, against the golden
+// screens the real program's --drawings is also checked with; and ScreenText.
 #include "app/drawings_run.h"
 
 #include <gtest/gtest.h>
