@@ -190,6 +190,8 @@ TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
   for (const std::uint64_t n : {3ull, 4ull, 1'000'000'000'000ull}) {
     platform::Machine machine;
     ASSERT_FALSE(RunToDrawing(machine, n, nullptr, Generator()).has_value());
+    // The whole frame: cursor and colours show the order of the last two operations.
+    EXPECT_EQ(testing::Digest(FromCycle(cycle, n)), testing::Digest(machine.video.Capture())) << "drawing " << n;
     EXPECT_EQ(ScreenText(FromCycle(cycle, n)), ScreenText(machine.video.Capture())) << "drawing " << n;
     EXPECT_EQ(LastWin(cycle.At(n)), 3u);
     EXPECT_EQ(cycle.At(n).count, 3.0f);
