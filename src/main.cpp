@@ -17,7 +17,7 @@
 #include "app/outside_text.h"
 #include "app/terminal_refusal.h"
 #include "console/console.h"
-#include "console/signals.h"
+#include "console/signal_fd.h"
 #include "platform/exit_status.h"
 #include "platform/machine.h"
 
