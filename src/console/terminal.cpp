@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/signals.h"
+#include "console/emergency_restore.h"
 #include "console/terminfo.h"
 
 namespace talmorven::console {
