@@ -178,8 +178,12 @@ TEST(ProgressLine, IsClearedBeforeTheProcessEndsByASignal) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signo) << c.signo << ": status " << status;
     const std::string seen = pty.Read();
-    const std::size_t shown = seen.find('\r', 1) - 1;
-    EXPECT_EQ(seen.substr(shown + 2), "\r" + std::string(shown, ' ') + "\r") << c.signo << ": " << seen;
+    const std::size_t second = seen.find('\r', 1);
+    ASSERT_NE(second, std::string::npos) << c.signo << ": the line was never shown: " << seen;
+    const std::size_t shown = second - 1;
+    // Appended rather than "\r" + std::string(...): g++ 12 -O3 warns of an overlapping copy in operator+.
+    const std::string cleared = std::string(1, '\r').append(shown, ' ').append(1, '\r');
+    EXPECT_EQ(seen.substr(shown + 2), cleared) << c.signo << ": " << seen;
   }
 }
 
