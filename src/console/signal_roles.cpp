@@ -12,8 +12,16 @@ std::optional<SignalRole> RoleOf(int signo) {
   return entry->role;
 }
 
+// Each ending signal rotated down to the end of those before it: stable and in
+// place for the few of a batch, where std::stable_partition would ask for a
+// temporary buffer (through get_temporary_buffer, deprecated since C++17).
 void EndingFirst(std::span<int> signals) {
-  std::stable_partition(signals.begin(), signals.end(), [](int signo) { return RoleOf(signo) == SignalRole::kEnd; });
+  auto ending = signals.begin();
+  for (auto it = signals.begin(); it != signals.end(); ++it) {
+    if (RoleOf(*it) != SignalRole::kEnd) continue;
+    std::rotate(ending, it, it + 1);
+    ++ending;
+  }
 }
 
 SignalResponse ResponseOf(SignalMode mode, int signo) {

@@ -170,6 +170,7 @@ TEST(HeldSignals, OrderingPutsEndingOnesFirstAndKeepsEachGroupsOrder) {
       {{SIGCONT, SIGWINCH, SIGINT}, {SIGCONT, SIGWINCH, SIGINT}},
       {{SIGINT, SIGRTMAX, SIGWINCH, SIGQUIT, SIGXCPU}, {SIGRTMAX, SIGQUIT, SIGXCPU, SIGINT, SIGWINCH}},
       {{SIGUSR2, SIGUSR1}, {SIGUSR2, SIGUSR1}},
+      {{SIGINT, SIGWINCH, SIGTERM}, {SIGTERM, SIGINT, SIGWINCH}},  // a swap would reverse the other two
   };
   for (Case c : cases) {
     EndingFirst(c.in);
