@@ -1,6 +1,8 @@
 #include "app/pacer.h"
 
+#if TALMORVEN_HAVE_TIMER_SLACK
 #include <sys/prctl.h>
+#endif
 
 #include <thread>
 
@@ -34,10 +36,14 @@ void Pacer::WaitOut(PaceClock::TimePoint due) {
 // to a microsecond, the wait ends this long before the time due, and the
 // rest goes by in short yields.
 constexpr PaceClock::Duration kYieldFor = std::chrono::microseconds(50);
+#if TALMORVEN_HAVE_TIMER_SLACK
 constexpr unsigned long kTimerSlackNs = 1000;
+#endif
 
 MachineClock::MachineClock(platform::Keyboard& keyboard) : keyboard_(keyboard) {
+#if TALMORVEN_HAVE_TIMER_SLACK
   prctl(PR_SET_TIMERSLACK, kTimerSlackNs);  // for the calling thread, the one that waits
+#endif
 }
 
 void MachineClock::WaitUntil(TimePoint due, std::uint64_t seen) {

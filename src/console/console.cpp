@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <array>
@@ -176,8 +175,6 @@ void Session::Return() {
 Console::Console(platform::Machine& machine) : machine_(machine) {
   KeepCursesHandlersAway();
   std::setlocale(LC_CTYPE, "");  // the wide ncurses needs the terminal's character set
-  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wakeFd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   std::promise<bool> ready;
   std::future<bool> colour = ready.get_future();
   thread_ = std::thread([this, ready = std::move(ready)]() mutable { Run(ready); });
@@ -185,28 +182,27 @@ Console::Console(platform::Machine& machine) : machine_(machine) {
     machine_.video.SetMode(colour.get() ? platform::kColourTextMode : platform::kPlainTextMode);
   } catch (...) {
     thread_.join();
-    close(wakeFd_);
     throw;
   }
 }
 
-Console::~Console() {
-  Stop();
-  close(wakeFd_);
-}
+Console::~Console() { Stop(); }
 
 void Console::Stop() {
   if (!thread_.joinable()) return;
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+  wake_.Wake();
   thread_.join();
 }
 
 void Console::Run(std::promise<bool>& ready) {
+#if TALMORVEN_THREAD_NAME_ARGUMENTS == 2
   pthread_setname_np(pthread_self(), "console");
+#elif TALMORVEN_THREAD_NAME_ARGUMENTS == 1
+  pthread_setname_np("console");  // macOS names only the calling thread
+#endif
   std::optional<Session> session;
   try {
-    session.emplace(machine_, wakeFd_);
+    session.emplace(machine_, wake_.Descriptor());
   } catch (...) {
     ready.set_exception(std::current_exception());
     return;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "console/terminal_error.h"
+#include "console/wake_fd.h"
 #include "platform/machine.h"
 
 namespace talmorven::console {
@@ -30,7 +31,7 @@ class Console {
   void Run(std::promise<bool>& ready);
 
   platform::Machine& machine_;
-  int wakeFd_ = -1;
+  WakeFd wake_;
   std::thread thread_;
 };
 
