@@ -5,7 +5,11 @@
 namespace talmorven::console {
 
 std::optional<SignalRole> RoleOf(int signo) {
+#ifdef SIGRTMIN
   const int listed = signo >= SIGRTMIN && signo <= SIGRTMAX ? kRealTimeSignals : signo;
+#else
+  const int listed = signo;
+#endif
   const auto* entry =
       std::find_if(kSignalTable.begin(), kSignalTable.end(), [listed](const SignalEntry& e) { return e.signo == listed; });
   if (entry == kSignalTable.end()) return std::nullopt;

@@ -16,7 +16,7 @@ import time
 import tempfile
 import unittest
 
-from harness import BINARY, PATIENCE, Pane, terminal_problems, wait_for
+from harness import BINARY, HAVE_PROC, PATIENCE, Pane, terminal_problems, wait_for
 from screens import notice_mismatches, screen_mismatches
 
 HINT = b"Try 'talmorven --help'.\n"
@@ -193,8 +193,9 @@ class TooLarge(unittest.TestCase):
                         drain(master, 0.5)
                     self.assertIsNone(child.poll(), "it ended by itself")
                     # Not a target: far above what the limited size takes (about 40 MiB,
-                    # 75 under ASan), far below what an unlimited one did (24 GB).
-                    self.assertLess(peak_memory_kib(child.pid), 256 * 1024)
+                    # 75 under ASan), far below what an unlimited one did (24 GB). Read from /proc.
+                    if HAVE_PROC:
+                        self.assertLess(peak_memory_kib(child.pid), 256 * 1024)
                     os.write(master, b"\x1bOP")  # F1
                     deadline = time.monotonic() + PATIENCE
                     while child.poll() is None and time.monotonic() < deadline:
