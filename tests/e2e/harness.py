@@ -17,7 +17,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TITLE = "TALMORVEN"  # all of the title that a 20-column terminal shows
 FLAGS = "#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"
 # Generous: CI machines are shared and slow; the figures are reported, not asserted.
-PATIENCE = 5.0
+# Longer for a build without optimisation (TALMORVEN_PATIENCE, set by CMake).
+PATIENCE = float(os.environ.get("TALMORVEN_PATIENCE", "5"))
 
 _counter = itertools.count()
 
