@@ -185,8 +185,7 @@ ColourDepth ReadColourDepth() {
   term.Use();
   const TypeColours type = DescribeColours();
   const char* name = std::getenv("TERM");
-  const bool wantsSibling = settings.announces24Bit && !settings.insideScreen && name != nullptr;
-  return ChooseColourDepth(settings, type, wantsSibling ? UsableSibling(name) : std::string_view{});
+  return ChooseColourDepth(settings, type, name != nullptr ? UsableSibling(name) : std::string_view{});
 }
 
 std::array<int, 16> TerminalColours(Palette palette) {
