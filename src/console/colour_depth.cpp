@@ -190,7 +190,9 @@ ColourDepth ReadColourDepth() {
 
 std::array<int, 16> TerminalColours(Palette palette) {
   std::array<int, 16> colours{};
-  for (int colour = 0; colour < 16; ++colour) colours[static_cast<std::size_t>(colour)] = TerminalColour(palette, colour);
+  for (int colour = 0; colour < 16; ++colour) {
+    colours[static_cast<std::size_t>(colour)] = TerminalColour(palette, colour);
+  }
   if (palette != Palette::kDirect) return colours;
   return DirectColours(Capability("setaf"), Capability("setab")).value_or(colours);
 }

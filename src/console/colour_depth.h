@@ -16,9 +16,9 @@ namespace talmorven::console {
 
 // What the environment says about colour.
 struct ColourSettings {
-  bool noColour = false;       // NO_COLOR set and not empty
-  bool announces24Bit = false; // COLORTERM is truecolor or 24bit
-  bool insideScreen = false;   // STY set: GNU screen, which drops 24-bit colour
+  bool noColour = false;        // NO_COLOR set and not empty
+  bool announces24Bit = false;  // COLORTERM is truecolor or 24bit
+  bool insideScreen = false;    // STY set: GNU screen, which drops 24-bit colour
 };
 
 // What a terminal type's description says about colour.

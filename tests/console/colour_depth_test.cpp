@@ -72,9 +72,11 @@ constexpr const char* kSemicolonForeground =
 constexpr const char* kSemicolonBackground =
     "\x1b[%?%p1%{8}%<%t4%p1%d%e48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m";
 constexpr const char* kBelow16Foreground =
-    "\x1b[%?%p1%{8}%<%t3%p1%d%e%?%p1%{16}%<%t%p1%'R'%+%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;%;m";
+    "\x1b[%?%p1%{8}%<%t3%p1%d%e%?%p1%{16}%<%t%p1%'R'%+%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/"
+    "%{255}%&%d:%p1%{255}%&%d%;%;m";
 constexpr const char* kBelow16Background =
-    "\x1b[%?%p1%{8}%<%t4%p1%d%e%?%p1%{16}%<%t%p1%{92}%+%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;%;m";
+    "\x1b[%?%p1%{8}%<%t4%p1%d%e%?%p1%{16}%<%t%p1%{92}%+%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/"
+    "%{255}%&%d:%p1%{255}%&%d%;%;m";
 constexpr const char* kBelow256Foreground =
     "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e%?%p1%{256}%<%t38;5;%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/"
     "%{255}%&%d:%p1%{255}%&%d%;%;m";
@@ -117,7 +119,9 @@ std::vector<std::string> InfocmpDifferences(const std::string& type, const std::
   FILE* pipe = popen(command.c_str(), "r");
   std::string text;
   char buffer[4096];
-  for (std::size_t got; pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
+  for (std::size_t got; pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, got);
+  }
   if (pipe != nullptr) pclose(pipe);
   std::set<std::string> names;
   std::istringstream lines(text);
@@ -170,8 +174,11 @@ class Environment {
   }
   ~Environment() {
     for (const auto& [name, value] : saved_) {
-      if (value) setenv(name, value->c_str(), 1);
-      else unsetenv(name);
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
     }
   }
   Environment(const Environment&) = delete;

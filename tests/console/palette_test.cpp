@@ -64,7 +64,9 @@ TEST(Palette, TerminalColoursKeepBrownBrownAndTheirOrder) {
   }
   const int classic[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(TerminalColour(Palette::kDirect, colour), classic[colour]) << colour;
+  for (int colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(TerminalColour(Palette::kDirect, colour), classic[colour]) << colour;
+  }
 }
 
 TEST(Palette, EveryColourCombinationHasItsOwnPairWithinTheTerminalsLimit) {
@@ -129,7 +131,8 @@ TEST(Palette, EightColoursNeverShowTextInItsBackgroundsColour) {
            Case{0, 0, 0},
        }) {
     const Style style = StyleFor(Palette::kEight, Attribute(c.foreground, c.background));
-    EXPECT_EQ(style.pair, PairFor(Palette::kEight, c.shownForeground, c.background)) << c.foreground << " on " << c.background;
+    EXPECT_EQ(style.pair, PairFor(Palette::kEight, c.shownForeground, c.background))
+        << c.foreground << " on " << c.background;
     EXPECT_EQ(style.bold, c.foreground >= 8) << c.foreground << " on " << c.background;
     if (c.foreground != c.background) {
       EXPECT_NE(TerminalColour(Palette::kEight, c.shownForeground), TerminalColour(Palette::kEight, c.background));
