@@ -20,7 +20,9 @@ have() {
 }
 
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/tmp"
+# What the tools write for themselves (lintian's unpacked files) stays here too.
+export TMPDIR=$out/tmp
 # Packed twice, a second apart: the package holds no time of its own making.
 for run in first second; do
   "$cpack" --config "$config" -B "$out/$run" >"$out/$run.log" || { cat "$out/$run.log"; fail "cpack failed"; }
