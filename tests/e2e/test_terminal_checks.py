@@ -16,7 +16,7 @@ import time
 import tempfile
 import unittest
 
-from harness import BINARY, PATIENCE, Pane, terminal_problems, wait_for
+from harness import BINARY, MEMORY_CEILING_KIB, PATIENCE, Pane, end_with_f1, terminal_problems, wait_for
 from screens import notice_mismatches, screen_mismatches
 
 HINT = b"Try 'talmorven --help'.\n"
@@ -175,13 +175,21 @@ def peak_memory_kib(pid):
 
 class TooLarge(unittest.TestCase):
     def test_a_huge_size_at_the_start_or_by_a_resize_runs_on_without_runaway_memory_and_f1_ends_it(self):
-        # (the size at the start, the size it is resized to); ncurses counts in 16 bits.
-        for start, resized in [((40000, 100), None), ((100, 40000), None), ((65535, 65535), None),
-                               ((25, 80), (32768, 32768)), ((25, 80), (65535, 65535))]:
-            with self.subTest(start=start, resized=resized):
+        # (the size at the start, the size it is resized to, LINES and COLUMNS);
+        # ncurses counts in 16 bits. Where the terminal reports no size (0 x 0)
+        # the environment's is taken, limited just the same.
+        huge = {"LINES": "32767", "COLUMNS": "32767"}
+        for start, resized, sizes in [((40000, 100), None, {}), ((100, 40000), None, {}), ((65535, 65535), None, {}),
+                                      ((25, 80), (32768, 32768), {}), ((25, 80), (65535, 65535), {}),
+                                      ((0, 0), None, huge), ((25, 80), None, huge), ((25, 80), (0, 0), huge),
+                                      ((0, 0), None, {"LINES": "100000"}), ((0, 0), None, {"COLUMNS": "100000"})]:
+            with self.subTest(start=start, resized=resized, sizes=sizes):
                 master, slave = pty.openpty()
                 set_size(slave, *start)
-                env = dict(os.environ, TERM="xterm-256color")
+                env = dict(os.environ, TERM="xterm-256color", **sizes)
+                for name in ("LINES", "COLUMNS"):
+                    if name not in sizes:
+                        env.pop(name, None)
                 child = subprocess.Popen([BINARY], stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=env,
                                          start_new_session=True)
                 os.close(slave)
@@ -192,9 +200,9 @@ class TooLarge(unittest.TestCase):
                         child.send_signal(signal.SIGWINCH)
                         drain(master, 0.5)
                     self.assertIsNone(child.poll(), "it ended by itself")
-                    # Not a target: far above what the limited size takes (about 40 MiB,
-                    # 75 under ASan), far below what an unlimited one did (24 GB).
-                    self.assertLess(peak_memory_kib(child.pid), 256 * 1024)
+                    # Above what the limited size takes (about 46 MiB at 1024 x 512),
+                    # far below what an unlimited one did (24 GB).
+                    self.assertLess(peak_memory_kib(child.pid), MEMORY_CEILING_KIB)
                     os.write(master, b"\x1bOP")  # F1
                     deadline = time.monotonic() + PATIENCE
                     while child.poll() is None and time.monotonic() < deadline:
@@ -206,3 +214,13 @@ class TooLarge(unittest.TestCase):
                         child.wait()
                     child.stderr.close()
                     os.close(master)
+
+    def test_an_environment_size_larger_than_the_terminal_neither_refuses_it_nor_places_the_screen(self):
+        # The terminal reports its own size (80 x 25), which wins over LINES and COLUMNS.
+        for sizes in ({"LINES": "2000", "COLUMNS": "2000"}, {"COLUMNS": "100000"}, {"LINES": "600", "COLUMNS": "700"}):
+            with self.subTest(sizes), Pane(env=sizes) as pane:
+                pid = pane.start()
+                self.assertTrue(wait_for(lambda: not screen_mismatches(pane.cells(), 25, 80, "tmux-256color")),
+                                "; ".join(screen_mismatches(pane.cells(), 25, 80, "tmux-256color")[:5]))
+                self.assertLess(peak_memory_kib(pid), MEMORY_CEILING_KIB)
+                end_with_f1(self, pane)
