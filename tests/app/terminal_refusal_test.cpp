@@ -2,30 +2,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace talmorven::app {
 namespace {
 
-TEST(TerminalRefusal, NamesTheTypeEscapedAndWhatItLacks) {
+TEST(TerminalRefusal, NamesTheTypeEscapedAndWhy) {
   using console::TerminalError;
   using console::UnusableType;
+  using Reason = UnusableType::Reason;
   struct Case {
     TerminalError error;
     bool utf8;
     std::string line;
   };
   const Case cases[] = {
-      {TerminalError(UnusableType{"dumb", "cup", "cursor addressing"}), true,
+      {TerminalError(UnusableType{"dumb", Reason::kLacksCapability, "cup", "cursor addressing", {}, 0}), true,
        "talmorven: cannot use terminal type 'dumb': its terminfo entry has no cup (cursor addressing)\n"},
-      {TerminalError(UnusableType{"no-such-terminal", {}, {}}), true,
+      {TerminalError(UnusableType{"no-such-terminal", Reason::kNoEntry, {}, {}, {}, 0}), true,
        "talmorven: cannot use terminal type 'no-such-terminal': no terminfo entry describes it\n"},
-      {TerminalError(UnusableType{"", {}, {}}), true, "talmorven: no terminal type: TERM is not set, or empty\n"},
-      {TerminalError(UnusableType{"\x1b]2;PWNED\a\x1b[2J", {}, {}}), true,
+      {TerminalError(UnusableType{"lpr", Reason::kHardCopyOrGeneric, {}, {}, {}, 0}), true,
+       "talmorven: terminal type 'lpr' is a hard-copy or generic type\n"},
+      {TerminalError(UnusableType{"xterm", Reason::kUnreadableEntry, {}, {}, "/usr/share/terminfo/x/xterm", EMFILE}),
+       true,
+       "talmorven: cannot use terminal type 'xterm': cannot open its terminfo entry /usr/share/terminfo/x/xterm: " +
+           std::string(std::strerror(EMFILE)) + "\n"},
+      {TerminalError(UnusableType{"t\x1b[2J", Reason::kUnreadableEntry, {}, {}, "/tmp/t/t\x1b[2J", ELOOP}), true,
+       "talmorven: cannot use terminal type 't\\x1b[2J': cannot open its terminfo entry /tmp/t/t\\x1b[2J: " +
+           std::string(std::strerror(ELOOP)) + "\n"},
+      {TerminalError(UnusableType{"", Reason::kNoEntry, {}, {}, {}, 0}), true,
+       "talmorven: no terminal type: TERM is not set, or empty\n"},
+      {TerminalError(UnusableType{"\x1b]2;PWNED\a\x1b[2J", Reason::kNoEntry, {}, {}, {}, 0}), true,
        "talmorven: cannot use terminal type '\\x1b]2;PWNED\\x07\\x1b[2J': no terminfo entry describes it\n"},
-      {TerminalError(UnusableType{"t\xc2\x9b" "2J\xc3\xa9", "clear", "screen clearing"}), true,
+      {TerminalError(UnusableType{"\x1b[2J", Reason::kHardCopyOrGeneric, {}, {}, {}, 0}), true,
+       "talmorven: terminal type '\\x1b[2J' is a hard-copy or generic type\n"},
+      {TerminalError(UnusableType{"t\xc2\x9b" "2J\xc3\xa9", Reason::kLacksCapability, "clear", "screen clearing", {}, 0}),
+       true,
        "talmorven: cannot use terminal type 't\\xc2\\x9b2J\xc3\xa9': its terminfo entry has no clear (screen clearing)\n"},
-      {TerminalError(UnusableType{"t\xc3\xa9", {}, {}}), false, "talmorven: cannot use terminal type 't\\xc3\\xa9': no terminfo entry describes it\n"},
+      {TerminalError(UnusableType{"t\xc3\xa9", Reason::kNoEntry, {}, {}, {}, 0}), false,
+       "talmorven: cannot use terminal type 't\\xc3\\xa9': no terminfo entry describes it\n"},
       {TerminalError("cannot read the terminal's modes"), true, "talmorven: cannot read the terminal's modes\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(TerminalRefusalText(c.error, c.utf8), c.line);

@@ -5,8 +5,10 @@ far too large (a size set by mistake) costs no more than a large one."""
 
 import os
 import pty
+import errno
 import re
 import fcntl
+import resource
 import select
 import signal
 import struct
@@ -52,13 +54,18 @@ def read_available(fd):
     return data
 
 
-def run_refused(env):
+def run_refused(env, open_files=None):
     """Runs talmorven with standard input and output a terminal and standard
-    error a pipe; returns the status, what the terminal got and stderr, as bytes."""
+    error a pipe, with at most `open_files` descriptors if given; returns the
+    status, what the terminal got and stderr, as bytes."""
+    def limit():
+        if open_files:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, open_files))
+
     master, slave = pty.openpty()
     try:
         child = subprocess.run([BINARY], stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=env,
-                               timeout=PATIENCE)
+                               timeout=PATIENCE, preexec_fn=limit)
         return child.returncode, read_available(master), child.stderr
     finally:
         os.close(master)
@@ -81,6 +88,39 @@ class Refusals(unittest.TestCase):
                     status, seen, err = run_refused(environment(TERM=term, TERMINFO=terminfo))
                     self.assertEqual(status, 1)
                     self.assertEqual(err.decode(), refusal(term, capability, purpose))
+                    self.assertEqual(seen, b"", "nothing on standard output")
+
+    def test_a_refused_type_is_refused_for_its_true_reason(self):
+        with tempfile.TemporaryDirectory(prefix="talmorven-terminfo-") as terminfo:
+            os.mkdir(os.path.join(terminfo, "x"))
+            loop = os.path.join(terminfo, "x", "xterm-loop")
+            os.symlink(loop, loop)
+            cannot_open = "talmorven: cannot use terminal type '{}': cannot open its terminfo entry {}: {}\n"
+            # (TERM, TERMINFO, the most open files, the line on standard error)
+            cases = [
+                ("lpr", None, None, "talmorven: terminal type 'lpr' is a hard-copy or generic type\n"),
+                ("unknown", None, None, "talmorven: terminal type 'unknown' is a hard-copy or generic type\n"),
+                ("xterm-loop", terminfo, None, cannot_open.format("xterm-loop", loop, os.strerror(errno.ELOOP))),
+                ("no-such-terminal", None, None,
+                 "talmorven: cannot use terminal type 'no-such-terminal': no terminfo entry describes it\n"),
+            ]
+            # With five descriptors at most, the entry's file is the first the program cannot open.
+            entry = next((os.path.join(d, "x", "xterm") for d in ("/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo")
+                          if os.path.exists(os.path.join(d, "x", "xterm"))), None)
+            if entry:
+                cases.append(("xterm", None, 5, cannot_open.format("xterm", entry, os.strerror(errno.EMFILE))))
+            for term, directory, open_files, line in cases:
+                with self.subTest(term=term, open_files=open_files):
+                    if directory is None and subprocess.run(["infocmp", term], capture_output=True).returncode != 0 \
+                            and term != "no-such-terminal":
+                        self.skipTest(f"no terminfo entry for {term} here")
+                    env = environment(TERM=term, **({"TERMINFO": directory} if directory else {}))
+                    if directory is None:
+                        env.pop("TERMINFO", None)
+                    env.pop("TERMINFO_DIRS", None)
+                    status, seen, err = run_refused(env, open_files)
+                    self.assertEqual(status, 1)
+                    self.assertEqual(err.decode(), line)
                     self.assertEqual(seen, b"", "nothing on standard output")
 
     def test_a_type_with_control_sequences_is_named_escaped(self):
