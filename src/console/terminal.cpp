@@ -101,11 +101,12 @@ void Terminal::SetUpColours() {
   });
 }
 
-// Teaches ncurses the F1 forms the terminfo entry lacks, and finds out which
-// of its KEY_F(13), KEY_F(25)... are really F1 with a modifier.
+// Teaches ncurses the F1 forms the terminfo entry lacks (or gives to a key
+// that must yield), and finds out which of its KEY_F(13), KEY_F(25)... are
+// really F1 with a modifier.
 KeyDecoder Terminal::TeachKeys() {
-  for (std::string_view sequence : ExtraF1Sequences()) {
-    if (key_defined(sequence.data()) == 0) define_key(sequence.data(), ExtraF1Code());
+  for (const F1Form& form : ExtraF1Forms()) {
+    if (ShouldTeach(form, key_defined(form.sequence.data()))) define_key(form.sequence.data(), ExtraF1Code());
   }
   std::array<bool, 5> modified{};
   for (std::size_t m = 0; m < modified.size(); ++m) {

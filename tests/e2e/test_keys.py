@@ -29,6 +29,10 @@ F1_FORMS += [
     ("Shift+F1 on screen-256color", "screen-256color", None, csi_f1("2")),
     ("Alt+F1 on screen-256color", "screen-256color", None, csi_f1("3")),
     ("F1 on vt100", "vt100", "F1", None),
+    # putty's entry gives ESC O P to the keypad's NumLock; PuTTY sends it for F1 in some modes, tmux always.
+    ("F1 as ESC O P on putty", "putty", None, "1b 4f 50"),
+    ("F1 by tmux's key name on putty", "putty", "F1", None),
+    ("F1 in putty's own form", "putty", None, "1b 5b 31 31 7e"),
 ]
 
 
