@@ -1,5 +1,8 @@
 #include "app/terminal_refusal.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "app/outside_text.h"
@@ -26,6 +29,13 @@ std::string TerminalRefusalText(const console::TerminalError& error, bool utf8) 
   }
   return line + "cannot use " + type + ": its terminfo entry has no " + std::string(unusable->capability) + " (" +
          std::string(unusable->purpose) + ")\n";
+}
+
+bool SameTerminal(int input, int output) {
+  struct stat in{};
+  struct stat out{};
+  if (isatty(input) == 0 || isatty(output) == 0 || fstat(input, &in) != 0 || fstat(output, &out) != 0) return false;
+  return S_ISCHR(in.st_mode) && S_ISCHR(out.st_mode) && in.st_rdev == out.st_rdev;
 }
 
 }  // namespace talmorven::app

@@ -1,6 +1,10 @@
 #include "app/terminal_refusal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <cerrno>
 #include <cstring>
@@ -46,6 +50,52 @@ TEST(TerminalRefusal, NamesTheTypeEscapedAndWhy) {
       {TerminalError("cannot read the terminal's modes"), true, "talmorven: cannot read the terminal's modes\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(TerminalRefusalText(c.error, c.utf8), c.line);
+}
+
+// A terminal's far end, opened as a program's standard streams would be.
+class TerminalEnd {
+ public:
+  TerminalEnd() : master_(posix_openpt(O_RDWR | O_NOCTTY)) {
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
+      slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+    }
+  }
+  ~TerminalEnd() {
+    if (slave_ >= 0) close(slave_);
+    if (master_ >= 0) close(master_);
+  }
+  TerminalEnd(const TerminalEnd&) = delete;
+  TerminalEnd& operator=(const TerminalEnd&) = delete;
+
+  int Fd() const { return slave_; }
+  // The same terminal opened again, as another descriptor would be.
+  int Reopen() const { return open(ptsname(master_), O_RDWR | O_NOCTTY); }
+
+ private:
+  int master_;
+  int slave_ = -1;
+};
+
+TEST(SameTerminal, OnlyOneTerminalDeviceHoweverItIsOpened) {
+  const TerminalEnd one;
+  const TerminalEnd other;
+  ASSERT_GE(one.Fd(), 0);
+  ASSERT_GE(other.Fd(), 0);
+  const int again = one.Reopen();
+  const int copy = dup(one.Fd());
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const int null = open("/dev/null", O_RDWR);
+  EXPECT_TRUE(SameTerminal(one.Fd(), one.Fd()));
+  EXPECT_TRUE(SameTerminal(one.Fd(), copy));
+  EXPECT_TRUE(SameTerminal(again, one.Fd()));
+  EXPECT_FALSE(SameTerminal(one.Fd(), other.Fd()));
+  EXPECT_FALSE(SameTerminal(other.Fd(), one.Fd()));
+  EXPECT_FALSE(SameTerminal(one.Fd(), pipeEnds[1]));
+  EXPECT_FALSE(SameTerminal(pipeEnds[0], one.Fd()));
+  EXPECT_FALSE(SameTerminal(null, null)) << "a device, but no terminal";
+  EXPECT_FALSE(SameTerminal(-1, one.Fd()));
+  for (const int fd : {again, copy, pipeEnds[0], pipeEnds[1], null}) close(fd);
 }
 
 }  // namespace

@@ -152,6 +152,28 @@ class Refusals(unittest.TestCase):
                 self.assertEqual(terminal_problems(pane, result, term in WITH_ALTERNATE_SCREEN), [])
 
 
+class OneTerminal(unittest.TestCase):
+    def test_input_and_output_on_different_terminals_is_refused_with_both_left_alone(self):
+        terminals = [pty.openpty() for _ in range(2)]
+        (input_master, input_slave), (output_master, output_slave) = terminals
+        modes_before = [termios.tcgetattr(slave) for _, slave in terminals]
+        child = subprocess.Popen([BINARY], stdin=input_slave, stdout=output_slave, stderr=subprocess.PIPE,
+                                 env=environment(TERM="xterm-256color"), start_new_session=True)
+        try:
+            err = child.communicate(timeout=PATIENCE)[1]
+            self.assertEqual(child.returncode, 1)
+            self.assertEqual(err, b"talmorven: standard input and standard output must be the same terminal\n")
+            self.assertEqual([termios.tcgetattr(slave) for _, slave in terminals], modes_before)
+            self.assertEqual(read_available(input_master), b"", "nothing drawn on the input's terminal")
+            self.assertEqual(read_available(output_master), b"", "nothing drawn on the output's terminal")
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.communicate()
+            for fd in (input_master, input_slave, output_master, output_slave):
+                os.close(fd)
+
+
 class ArgumentsInMessages(unittest.TestCase):
     def test_c1_controls_are_escaped_and_multibyte_text_passes_only_under_utf8(self):
         # (argument, shown under a UTF-8 locale, shown under C)
