@@ -3,6 +3,8 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "platform/keyboard.h"
@@ -85,6 +87,11 @@ constexpr std::array<F1Form, 18> kExtraF1{{
     {"\033O7P", false},   {"\033O8P", false},   {"\033[11^", false},
 }};
 
+// The escape wait where ESCDELAY does not set it: a slow link must not split
+// F1 into Escape, O and P; Escape then 1 is not slowed, as no sequence starts
+// with those two bytes.
+constexpr int kDefaultEscapeDelayMs = 100;
+
 constexpr int kFunctionKeys = 10;
 constexpr int kLastFunctionCode = 63;  // ncurses names KEY_F(0) to KEY_F(63)
 
@@ -98,6 +105,15 @@ bool ShouldTeach(const F1Form& form, int definedAs) {
   if (definedAs == 0) return true;
   if (definedAs == KEY_F(1) || definedAs == ExtraF1Code()) return false;
   return form.aboveEntry;
+}
+
+int EscapeDelayMs(const char* escdelay) {
+  if (escdelay == nullptr) return kDefaultEscapeDelayMs;
+  const char* end = escdelay + std::strlen(escdelay);
+  int delay = 0;
+  const auto [stop, error] = std::from_chars(escdelay, end, delay);
+  if (error != std::errc{} || stop != end || stop == escdelay || delay < 0) return kDefaultEscapeDelayMs;
+  return delay;
 }
 
 bool IsF1Sequence(const char* sequence) {

@@ -47,6 +47,11 @@ std::span<const F1Form> ExtraF1Forms();
 // gives those bytes (`definedAs`, as key_defined answers: 0 for none).
 bool ShouldTeach(const F1Form& form, int definedAs);
 
+// How long, in milliseconds, a lone Escape waits for the rest of a sequence:
+// ESCDELAY's figure where it is set to a whole number (ncurses' own
+// convention), else long enough for a link of 100 ms round trip.
+int EscapeDelayMs(const char* escdelay);
+
 // Whether a terminfo key string is one of the F1 forms above.
 bool IsF1Sequence(const char* sequence);
 

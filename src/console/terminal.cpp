@@ -19,9 +19,6 @@ namespace talmorven::console {
 
 namespace {
 
-// How long a lone Escape waits for the rest of a sequence.
-constexpr int kEscapeDelayMs = 25;
-
 // Capabilities that undo what the session did, in the order they are sent.
 constexpr std::array<const char*, 4> kResetCapabilities{"sgr0", "cnorm", "rmkx", "rmcup"};
 
@@ -74,7 +71,7 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
+  set_escdelay(EscapeDelayMs(std::getenv("ESCDELAY")));
   SetUpColours();
   decoder_ = TeachKeys();
   reset_ = ResetString();

@@ -235,6 +235,26 @@ TEST(KeyDecoder, TeachesEscOPOverAnotherKeyAndNoOtherForm) {
   }
 }
 
+TEST(EscapeDelay, EscdelayWhereItIsAWholeNumberElseLongEnoughForASlowLink) {
+  struct Case {
+    const char* escdelay;
+    int ms;
+  };
+  for (const Case& c : {
+           Case{nullptr, 100},
+           Case{"10", 10},
+           Case{"0", 0},
+           Case{"1000", 1000},
+           Case{"", 100},
+           Case{"-5", 100},
+           Case{"25ms", 100},
+           Case{"fast", 100},
+           Case{"99999999999", 100},
+       }) {
+    EXPECT_EQ(EscapeDelayMs(c.escdelay), c.ms) << (c.escdelay ? c.escdelay : "(unset)");
+  }
+}
+
 TEST(KeyDecoder, RecognisesTheF1SequencesItTeaches) {
   for (const F1Form& form : ExtraF1Forms()) {
     EXPECT_TRUE(IsF1Sequence(std::string(form.sequence).c_str())) << form.sequence.substr(1);
