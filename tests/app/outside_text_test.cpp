@@ -41,6 +41,10 @@ TEST(OutsideText, ControlsAndEveryByteThatIsNotWellFormedTextAreShownAsHex) {
       {"truncated at the end", "\xe2\x82", "\\xe2\\x82", "\\xe2\\x82"},
       {"truncated before ASCII", "\xf0\x9f\x98" "A\xc3", "\\xf0\\x9f\\x98A\\xc3", "\\xf0\\x9f\\x98A\\xc3"},
       {"truncated before a control", "\xc3\x1b[2J", "\\xc3\\x1b[2J", "\\xc3\\x1b[2J"},
+      // The third byte checked too: a control there ends the character.
+      {"three bytes cut by ESC", "\xe2\x82\x1b[2J", "\\xe2\\x82\\x1b[2J", "\\xe2\\x82\\x1b[2J"},
+      {"four bytes cut by ESC", "\xf0\x9f\x1b\x80", "\\xf0\\x9f\\x1b\\x80", "\\xf0\\x9f\\x1b\\x80"},
+      {"four bytes cut by ESC at the fourth", "\xf0\x9f\x98\x1b", "\\xf0\\x9f\\x98\\x1b", "\\xf0\\x9f\\x98\\x1b"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ShowOutsideText(c.text, true), c.underUtf8) << c.what << " under UTF-8";
