@@ -192,6 +192,29 @@ class ArgumentsInMessages(unittest.TestCase):
                     self.assertEqual(child.stderr, b"talmorven: unexpected argument '" + shown + b"'\n" + HINT)
 
 
+    def test_under_another_codeset_its_printable_characters_pass(self):
+        # (locale, charmap, argument, shown)
+        cases = [
+            ("en_US.ISO-8859-1", "ISO-8859-1", b"caf\xe9", b"caf\xe9"),
+            ("en_US.ISO-8859-1", "ISO-8859-1", b"\x9b2J\x85", b"\\x9b2J\\x85"),
+            ("ja_JP.EUC-JP", "EUC-JP", b"\xa4\xa2\x8e\xb1", b"\xa4\xa2\x8e\xb1"),
+            ("ja_JP.EUC-JP", "EUC-JP", b"\xa4\x1b[2J", b"\\xa4\\x1b[2J"),
+        ]
+        with tempfile.TemporaryDirectory(prefix="talmorven-locales-") as locales:
+            for locale, charmap, argument, shown in cases:
+                with self.subTest(locale=locale, argument=argument):
+                    path = os.path.join(locales, locale)
+                    if not os.path.exists(path):
+                        made = subprocess.run(["localedef", "-i", locale.split(".")[0], "-f", charmap, path],
+                                              capture_output=True)
+                        if made.returncode > 1:
+                            self.skipTest(f"localedef cannot make {locale}")
+                    child = subprocess.run([BINARY, argument], stdin=subprocess.DEVNULL, capture_output=True,
+                                           env=environment(LC_ALL=locale, LOCPATH=locales), timeout=PATIENCE)
+                    self.assertEqual(child.returncode, 2)
+                    self.assertEqual(child.stderr, b"talmorven: unexpected argument '" + shown + b"'\n" + HINT)
+
+
 class TooSmall(unittest.TestCase):
     def test_the_notice_shows_on_the_last_row_and_goes_when_the_terminal_is_large_enough(self):
         for no_color, look in ((None, "tmux-256color"), ("1", "vt100")):
