@@ -163,7 +163,11 @@ void AppendWithoutPadding(std::string& out, std::string_view value) {
 void CheckTerminalType() {
   const char* term = std::getenv("TERM");
   int found = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) throw TerminalError(Refused(term != nullptr ? term : "", found));
+  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
+    // A hard-copy type is refused with its description read and kept.
+    if (cur_term != nullptr) del_curterm(cur_term);
+    throw TerminalError(Refused(term != nullptr ? term : "", found));
+  }
   UnusableType unusable{term != nullptr ? term : "", UnusableType::Reason::kLacksCapability, {}, {}, {}, 0};
   for (const NeededCapability& needed : kNeededCapabilities) {
     if (!Capability(needed.name).empty()) continue;

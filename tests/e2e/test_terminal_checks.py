@@ -18,7 +18,8 @@ import time
 import tempfile
 import unittest
 
-from harness import BINARY, MEMORY_CEILING_KIB, PATIENCE, Pane, end_with_f1, terminal_problems, wait_for
+from harness import (BINARY, MEMORY_CEILING_KIB, PATIENCE, Pane, end_with_f1, sanitized, terminal_problems,
+                     wait_for)
 from screens import notice_mismatches, screen_mismatches
 
 HINT = b"Try 'talmorven --help'.\n"
@@ -104,8 +105,9 @@ class Refusals(unittest.TestCase):
                 ("no-such-terminal", None, None,
                  "talmorven: cannot use terminal type 'no-such-terminal': no terminfo entry describes it\n"),
             ]
-            # With five descriptors at most, the entry's file is the first the program cannot open.
-            entry = next((os.path.join(d, "x", "xterm") for d in ("/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo")
+            # With five descriptors at most, the entry's file is the first the
+            # program cannot open; a sanitizer's runtime takes descriptors of its own.
+            entry = None if sanitized() else next((os.path.join(d, "x", "xterm") for d in ("/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo")
                           if os.path.exists(os.path.join(d, "x", "xterm"))), None)
             if entry:
                 cases.append(("xterm", None, 5, cannot_open.format("xterm", entry, os.strerror(errno.EMFILE))))
