@@ -8,14 +8,13 @@
 // is the most the program can reach with its polls kept.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
-#include "sim/drawing.h"
 #include "sim/fast_drawing.h"
-#include "sim/live_state.h"
+#include "sim/numbers.h"
 #include "sim/program_state.h"
 #include "sim/random_generator.h"
+#include "sim/register_state.h"
 
 namespace talmorven::bench {
 
@@ -34,9 +33,9 @@ class DrawingLoop {
  public:
   // Starts as the driver does: the seed, then the player's combination.
   explicit DrawingLoop(Trap& trap) : trap_(trap) {
-    generator_.Randomize(static_cast<std::int16_t>(std::lround(state_.SeedValue)));
-    const sim::LivePoll poll(trap_, state_);
-    sim::LiveState s = sim::Load(state_);
+    generator_.Randomize(sim::SeedFrom(state_.SeedValue));
+    const sim::RegisterPoll poll(trap_, state_);
+    sim::RegisterState s = sim::Load(state_);
     sim::fast::DrawCombination(s, generator_, poll);
     sim::fast::SortCombination(s, poll);
     sim::Store(s, state_);
@@ -46,9 +45,9 @@ class DrawingLoop {
 
   // Runs `drawings` passes, fewer if a drawing hits all six numbers; false if one did.
   bool Run(std::int64_t drawings) {
-    const sim::LivePoll poll(trap_, state_);
+    const sim::RegisterPoll poll(trap_, state_);
     const std::uint64_t selected = sim::MaskOf(state_.SelectedList);
-    sim::LiveState s = sim::Load(state_);
+    sim::RegisterState s = sim::Load(state_);
     bool more = true;
     for (std::int64_t i = 0; i < drawings && more; ++i) more = Pass(s, selected, poll);
     sim::Store(s, state_);
@@ -58,7 +57,7 @@ class DrawingLoop {
  private:
   // One pass of the driver's main loop, the screen's operations replaced by
   // their polls; false once a drawing hits all six numbers.
-  [[gnu::always_inline]] bool Pass(sim::LiveState& s, std::uint64_t selected, sim::LivePoll<Trap> poll) {
+  [[gnu::always_inline]] bool Pass(sim::RegisterState& s, std::uint64_t selected, sim::RegisterPoll<Trap> poll) {
     poll(s);
     sim::fast::DrawCombination(s, generator_, poll);
     poll(s);

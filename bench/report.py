@@ -13,7 +13,7 @@ import os
 import subprocess
 import sys
 
-import live_bench
+import full_screen_bench
 
 REPETITIONS = 3  # each benchmark's best repetition counts, as (c) takes the best of three runs
 
@@ -58,8 +58,8 @@ def main():
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build", "release")
     best, build_type = google_benchmarks(os.path.join(build, "bench", "talmorven_bench"))
     try:
-        live = live_bench.measure(os.path.join(build, "talmorven"))
-    except live_bench.RunFailed as error:
+        full_screen = full_screen_bench.measure(os.path.join(build, "talmorven"))
+    except full_screen_bench.RunFailed as error:
         raise SystemExit(f"the real program in a pseudo-terminal: {error}")
 
     r = best["PlainLoop"]["items_per_second"]
@@ -67,9 +67,9 @@ def main():
     a = best["BareLoop"]["items_per_second"]
     a_polled = best["PolledLoop"]["items_per_second"]
     b = best["WholeProgram"]["items_per_second"]
-    c = live["drawings_per_second"]
+    c = full_screen["drawings_per_second"]
     frames = best["WholeProgram"]["frames_per_second"]
-    console = live["console_share"]
+    console = full_screen["console_share"]
     rows = [
         ("(r)  plain loop, the C way, no polls: yardstick", f"{r / 1e6:.2f} M/s", None),
         ("(f)  mask-and-popcount loop, no polls: limit", f"{f / 1e6:.2f} M/s", None),
@@ -84,12 +84,12 @@ def main():
         ("c/r", f"{c / r:.3f}", verdict("c/r", c / r)),
         ("console thread, % of a core during (c)", "n/a" if console is None else f"{100 * console:.2f} %",
          None if console is None else verdict("console", 100 * console)),
-        ("KiB a second to the terminal during (c)", f"{live['bytes_per_second'] / 1024:.1f} KiB/s",
-         verdict("bytes", live["bytes_per_second"] / 1024)),
-        ("peak resident memory of the binary", f"{live['peak_rss_bytes'] / 2**20:.2f} MiB",
-         verdict("rss", live["peak_rss_bytes"] / 2**20)),
-        ("start to first frame", f"{1000 * live['first_frame_seconds']:.0f} ms",
-         verdict("first", 1000 * live["first_frame_seconds"])),
+        ("KiB a second to the terminal during (c)", f"{full_screen['bytes_per_second'] / 1024:.1f} KiB/s",
+         verdict("bytes", full_screen["bytes_per_second"] / 1024)),
+        ("peak resident memory of the binary", f"{full_screen['peak_rss_bytes'] / 2**20:.2f} MiB",
+         verdict("rss", full_screen["peak_rss_bytes"] / 2**20)),
+        ("start to first frame", f"{1000 * full_screen['first_frame_seconds']:.0f} ms",
+         verdict("first", 1000 * full_screen["first_frame_seconds"])),
         ("final wait, program thread, % of a core", f"{best['FinalWaitCpuShare']['cpu_share_percent']:.2f} %",
          None),
     ]

@@ -7,10 +7,11 @@
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "sim/interfaces.h"
+#include "support/stop_run.h"
 
 namespace talmorven::bench {
 
-using app::StopRun;
+using testing::StopRun;
 
 // Forwards every operation to the simulator's screen and throws StopRun after
 // `limit` drawings have been shown. With `frameEvery` above 0 it also asks

@@ -1,6 +1,6 @@
-// Entry point: reads the command line; answers --help and --version, runs
-// --drawings without a terminal, or checks for a terminal, puts the console
-// behind the emulated PC and runs the simulator on it.
+// Entry point: reads the command line; answers --help and --version, makes
+// the --drawings run, or checks for a terminal, puts the console behind the
+// emulated PC and makes the full-screen run of the simulator on it.
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,13 +11,13 @@
 #include <span>
 #include <variant>
 
-#include "app/headless.h"
+#include "app/drawings_run.h"
+#include "app/full_screen_run.h"
 #include "app/options.h"
-#include "app/live_run.h"
 #include "app/outside_text.h"
 #include "app/terminal_refusal.h"
 #include "console/console.h"
-#include "console/signals.h"
+#include "console/signal_fd.h"
 #include "platform/exit_status.h"
 #include "platform/machine.h"
 
@@ -28,8 +28,8 @@ namespace status = platform::exit_status;
 
 // Runs the simulator on this thread until it ends, at most `rate` drawings a
 // second unless it is 0, gives the terminal back; returns how it ended.
-platform::ProcessExit RunLive(platform::Machine& machine, console::Console& console, std::uint64_t rate) {
-  app::LiveRun run(machine, rate);
+platform::ProcessExit RunFullScreen(platform::Machine& machine, console::Console& console, std::uint64_t rate) {
+  app::FullScreenRun run(machine, rate);
   const platform::ProcessExit exit = run.Run();
   // The terminal goes back while the trap still exists: a run-time error
   // ends without the program's end, which would have unhooked it.
@@ -53,7 +53,7 @@ int RunInTerminal(std::uint64_t rate, const console::HeldSignals& held) {
   platform::Machine machine;
   try {
     console::Console console(machine);
-    const platform::ProcessExit exit = RunLive(machine, console, rate);
+    const platform::ProcessExit exit = RunFullScreen(machine, console, rate);
     if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {
@@ -85,7 +85,7 @@ int Perform(const app::Command& command, const console::HeldSignals& held) {
       return Written(status::kOk);
     case app::Command::Action::kDrawings:
       return Written(
-          app::RunHeadless(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr, command.json));
+          app::RunDrawings(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr, command.json));
     case app::Command::Action::kRun:
       break;
   }

@@ -1,15 +1,12 @@
-// Stand-ins for whoever watches a run (a test, the benchmark, the run without
-// a terminal): a view that passes each screen operation on, and a trap that
-// passes each poll on. The simulator binds both to its own parts (Seams); a
-// watcher overrides only what it watches.
+// Stand-ins for whoever watches a run (the pacing of the full-screen run,
+// PacedView; a test; the benchmark): a view that passes each screen operation
+// on, and a trap that passes each poll on. The simulator binds both to its own
+// parts (Seams); a watcher overrides only what it watches.
 #pragma once
 
 #include "sim/interfaces.h"
 
 namespace talmorven::app {
-
-// Thrown by a watcher to stop a run that would otherwise go on until F1.
-struct StopRun {};
 
 class ForwardingView : public sim::SimulationView {
  public:

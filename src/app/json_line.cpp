@@ -2,7 +2,7 @@
 #include <array>
 #include <charconv>
 
-#include "app/drawing_values.h"
+#include "app/json_line.h"
 
 namespace talmorven::app {
 
@@ -34,14 +34,14 @@ std::string Tallies(const sim::Tallies& tallies) {
 }
 
 // The last winning drawing, or null before the first.
-std::string Winning(const std::optional<WinningDrawing>& winning) {
+std::string Winning(const std::optional<sim::WinningDrawing>& winning) {
   if (!winning) return "null";
   return "{\"hits\":" + Number(winning->hits) + ",\"numbers\":" + Array(winning->sorted) + "}";
 }
 
 }  // namespace
 
-std::string JsonLine(const DrawingValues& values) {
+std::string JsonLine(const sim::ScreenValues& values) {
   return "{\"drawing\":" + Number(values.drawing) + ",\"count\":" + Number(values.count) +
          ",\"player\":" + Array(values.player) + ",\"drawn\":" + Array(values.drawn) +
          ",\"tallies\":" + Tallies(values.tallies) + ",\"last_winning\":" + Winning(values.lastWinning) + "}\n";

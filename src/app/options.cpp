@@ -7,14 +7,10 @@
 #include "app/option_table.h"
 #include "app/outside_text.h"
 #include "platform/exit_status.h"
-#include "screen/text_screen.h"
 
 namespace talmorven::app {
 
 namespace {
-
-// The run-time error the screen raises ends with the status the list gives it.
-static_assert(screen::kIllegalFunctionCallCode == platform::exit_status::kRunTimeError);
 
 using Action = Command::Action;
 

@@ -16,7 +16,9 @@
 #include "console/frame_deadline.h"
 #include "console/frame_pacer.h"
 #include "console/input_watch.h"
-#include "console/signals.h"
+#include "console/emergency_restore.h"
+#include "console/signal_fd.h"
+#include "console/signal_roles.h"
 #include "console/terminal.h"
 #include "platform/exit_status.h"
 
@@ -49,10 +51,16 @@ class Session {
  private:
   // Acts on every pending signal, the ending ones first.
   void TakeSignals();
-  // Acts on one signal: break, resize, suspend, resume or end.
-  void OnSignal(int signo);
+  template <class Display>
+  friend void console::Respond(SignalMode mode, int signo, Display& display);
+  // Passes a break request (Ctrl+C) to the emulated keyboard.
+  void BreakRequest();
+  // Measures the terminal again; the next frame repaints it all.
+  void Resize();
   // Gives the terminal back and stops; returns once continued.
   void Suspend();
+  // Continued: the terminal is taken again once in the foreground.
+  void Resume();
   // Gives the terminal back, unless in the background, and ends by the signal.
   [[noreturn]] void End(int signo);
   // Passes the waiting input to the emulated keyboard; ends the process if the terminal has gone.
@@ -96,31 +104,15 @@ void Session::Run() {
 // the stop, so an ending signal sent to a stopped job ends it before anything
 // is drawn again.
 void Session::TakeSignals() {
-  signals_.TakeEach([this](int signo) { OnSignal(signo); });
+  signals_.TakeEach([this](int signo) { Respond(SignalMode::kScreen, signo, *this); });
 }
 
-void Session::OnSignal(int signo) {
-  switch (ActionOf(signo).value_or(SignalAction::kEnd)) {
-    case SignalAction::kBreak:
-      machine_.keyboard.BreakRequest();
-      return;
-    case SignalAction::kResize:
-      if (away_) return;  // the return measures the terminal anyway
-      terminal_.Resize();
-      pacer_.Invalidate();
-      return;
-    case SignalAction::kSuspend:
-      Suspend();
-      return;
-    case SignalAction::kResume:
-      // Whoever had the terminal meanwhile may have changed it: it is taken
-      // again, and repainted, once the program is in the foreground.
-      away_ = true;
-      return;
-    case SignalAction::kEnd:
-    case SignalAction::kCrash:  // not held, so never taken here
-      End(signo);
-  }
+void Session::BreakRequest() { machine_.keyboard.BreakRequest(); }
+
+void Session::Resize() {
+  if (away_) return;  // the return measures the terminal anyway
+  terminal_.Resize();
+  pacer_.Invalidate();
 }
 
 void Session::Suspend() {
@@ -128,6 +120,10 @@ void Session::Suspend() {
   away_ = true;
   StopUntilContinued();
 }
+
+// Whoever had the terminal meanwhile may have changed it: it is taken again,
+// and repainted, once the program is in the foreground.
+void Session::Resume() { away_ = true; }
 
 // A job killed in the background finds its terminal given back when it was
 // stopped; one stopped otherwise (SIGSTOP) and then killed in the background

@@ -12,8 +12,14 @@ constexpr std::array<int, 16> kCubeColours{16, 19, 34, 37, 124, 127, 130, 248, 2
 // yellow, blue...: blue and red (and cyan and yellow) trade places.
 constexpr std::array<int, 8> kAnsiColours{0, 4, 2, 6, 1, 5, 3, 7};
 
+// The PC's own colours as 0xRRGGBB.
+constexpr std::array<int, 16> kClassicRgb{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 constexpr int kGrey = 7;
 constexpr int kBlack = 0;
+constexpr int kWhite = 15;
 constexpr int kBorderPairBase = 8 * 16;
 
 }  // namespace
@@ -32,6 +38,8 @@ Palette ChoosePalette(bool hasColours, int colours, int pairs, const char* noCol
 int TerminalColour(Palette palette, int pcColour) {
   const int colour = pcColour & 15;
   switch (palette) {
+    case Palette::kDirect:
+      return kClassicRgb[colour];
     case Palette::k256:
       return kCubeColours[colour];
     case Palette::kSixteen:
@@ -66,9 +74,22 @@ int BorderPair(Palette palette, int colour) {
   return kBorderPairBase + (colour & 15);
 }
 
+namespace {
+
+// With eight colours a bright foreground is its dark self in bold, which on
+// its dark self as background (yellow on brown) vanishes wherever the terminal
+// does not brighten bold. Such text shows in bold white instead (bold black
+// on light grey), readable either way.
+int LegibleForeground(Palette palette, int foreground, int background) {
+  if (palette != Palette::kEight || foreground < 8 || (foreground & 7) != background) return foreground;
+  return background == kGrey ? kBlack + 8 : kWhite;
+}
+
+}  // namespace
+
 Style StyleFor(Palette palette, std::uint8_t attribute) {
-  const int foreground = attribute & 15;
   const int background = (attribute >> 4) & 7;
+  const int foreground = LegibleForeground(palette, attribute & 15, background);
   Style style;
   style.blink = (attribute & 0x80) != 0;
   style.pair = PairFor(palette, foreground, background);

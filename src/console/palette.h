@@ -8,8 +8,9 @@
 
 namespace talmorven::console {
 
-// The colour scheme a terminal allows, from none up to the richest.
-enum class Palette { kNone, kEight, kSixteen, k256 };
+// The colour scheme a terminal allows, from none up to the richest: direct
+// colour sends the colours as RGB values.
+enum class Palette { kNone, kEight, kSixteen, k256, kDirect };
 
 // Whether colour may be used, from the NO_COLOR variable's value (null when
 // unset): set and not empty, it asks for none.
@@ -18,7 +19,8 @@ bool ColourWanted(const char* noColour);
 // Picks the scheme from what the terminal reports and from NO_COLOR.
 Palette ChoosePalette(bool hasColours, int colours, int pairs, const char* noColour);
 
-// The terminal colour number that shows PC colour 0 to 15.
+// The terminal colour number that shows PC colour 0 to 15; under direct
+// colour its classic RGB value, before any change the terminal type needs.
 int TerminalColour(Palette palette, int pcColour);
 
 // Colour pairs the scheme needs, pair 0 included.

@@ -1,10 +1,12 @@
 #include "console/progress_line.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
 #include <array>
 
+#include "console/emergency_restore.h"
 #include "console/terminfo.h"
 
 namespace talmorven::console {
@@ -78,32 +80,30 @@ void ProgressLine::Clear() {
 }
 
 void ProgressLine::TakeSignals() {
-  signals_.TakeEach([this](int signo) { OnSignal(signo); });
+  signals_.TakeEach([this](int signo) { Respond(SignalMode::kProgressLine, signo, *this); });
 }
 
-void ProgressLine::OnSignal(int signo) {
-  switch (ActionOf(signo).value_or(SignalAction::kEnd)) {
-    case SignalAction::kResize:
-      Measure();
-      stale_ = true;
-      // A terminal that rewraps its lines to the new width may have spread
-      // the line over the rows below; the next write clears them.
-      resized_ = true;
-      return;
-    case SignalAction::kSuspend:
-      Blank();
-      StopUntilContinued();
-      stale_ = true;
-      return;
-    case SignalAction::kResume:
-      stale_ = true;
-      return;
-    case SignalAction::kBreak:  // without a screen, Ctrl+C ends the run
-    case SignalAction::kEnd:
-    case SignalAction::kCrash:  // not held, so never taken here
-      Blank();
-      EndBySignal(signo);
-  }
+void ProgressLine::BreakRequest() { End(SIGINT); }
+
+void ProgressLine::Resize() {
+  Measure();
+  stale_ = true;
+  // A terminal that rewraps its lines to the new width may have spread the
+  // line over the rows below; the next write clears them.
+  resized_ = true;
+}
+
+void ProgressLine::Suspend() {
+  Blank();
+  StopUntilContinued();
+  stale_ = true;
+}
+
+void ProgressLine::Resume() { stale_ = true; }
+
+void ProgressLine::End(int signo) {
+  Blank();
+  EndBySignal(signo);
 }
 
 void ProgressLine::Measure() {

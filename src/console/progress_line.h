@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/signals.h"
+#include "console/signal_fd.h"
+#include "console/signal_roles.h"
 
 namespace talmorven::console {
 
@@ -58,8 +59,18 @@ class ProgressLine {
  private:
   // Acts on every pending signal.
   void TakeSignals();
-  // Acts on one: resize, suspend, continue, or clear and end.
-  void OnSignal(int signo);
+  template <class Display>
+  friend void Respond(SignalMode mode, int signo, Display& display);
+  // Never asked for: without a screen the table ends the run on Ctrl+C; ends it all the same.
+  [[noreturn]] void BreakRequest();
+  // Measures the terminal again; the next Show writes, clearing the rows below first.
+  void Resize();
+  // Blanks the line and stops; returns once continued, and the next Show writes.
+  void Suspend();
+  // Continued: the next Show writes.
+  void Resume();
+  // Blanks the line and ends by the signal.
+  [[noreturn]] void End(int signo);
   // Reads the terminal's width; the next Show writes.
   void Measure();
   // The line for `done` drawings, fitted to the terminal.

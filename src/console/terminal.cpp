@@ -12,7 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/signals.h"
+#include "console/colour_depth.h"
+#include "console/emergency_restore.h"
 #include "console/terminfo.h"
 
 namespace talmorven::console {
@@ -61,8 +62,10 @@ attr_t Attributes(const Style& style) {
 Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
   CheckTerminalType();
+  const ColourDepth colours = ReadColourDepth();
   SetStartSize(CurrentSize());
-  screen_ = newterm(nullptr, stdout, stdin);
+  const std::string type(colours.type);  // TERM's own type when empty
+  screen_ = newterm(type.empty() ? nullptr : type.c_str(), stdout, stdin);
   if (screen_ == nullptr) throw TerminalError("cannot start the terminal");
   set_term(screen_);
   raw();
@@ -72,7 +75,7 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(EscapeDelayMs(std::getenv("ESCDELAY")));
-  SetUpColours();
+  SetUpColours(colours.palette);
   decoder_ = TeachKeys();
   reset_ = ResetString();
   ArmEmergencyRestore(saved_, reset_);
@@ -84,17 +87,16 @@ Terminal::~Terminal() {
   delscreen(screen_);
 }
 
-void Terminal::SetUpColours() {
+void Terminal::SetUpColours(Palette wanted) {
   // Without colour wanted, colour is not even started: started, it would
   // paint the default pair in explicit colours.
-  const char* noColour = std::getenv("NO_COLOR");
-  if (!has_colors() || !ColourWanted(noColour) || start_color() != OK) return;
-  palette_ = ChoosePalette(true, COLORS, COLOR_PAIRS, noColour);
-  if (palette_ == Palette::kNone) return;
-  assume_default_colors(TerminalColour(palette_, 7), TerminalColour(palette_, 0));
-  ForEachPair(palette_, [this](PairColours p) {
-    init_pair(static_cast<short>(p.pair), static_cast<short>(TerminalColour(palette_, p.foreground)),
-              static_cast<short>(TerminalColour(palette_, p.background)));
+  if (wanted == Palette::kNone || !has_colors() || start_color() != OK || COLOR_PAIRS < PairsNeeded(wanted)) return;
+  palette_ = wanted;
+  const std::array<int, 16> colours = TerminalColours(palette_);
+  assume_default_colors(colours[7], colours[0]);
+  ForEachPair(palette_, [&colours](PairColours p) {
+    init_extended_pair(p.pair, colours[static_cast<std::size_t>(p.foreground)],
+                       colours[static_cast<std::size_t>(p.background)]);
   });
 }
 

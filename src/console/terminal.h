@@ -46,8 +46,9 @@ class Terminal {
   void Resume();
 
  private:
-  // Starts colour and defines every pair the terminal's scheme uses.
-  void SetUpColours();
+  // Starts colour in the scheme wanted, if the terminal allows it, and
+  // defines every pair the scheme uses.
+  void SetUpColours(Palette wanted);
   // Teaches ncurses the missing F1 forms; returns the decoder for this terminal.
   KeyDecoder TeachKeys();
   // Fills the cells around the screen with a colour pair.

@@ -31,7 +31,7 @@ struct Cell {
 // Everything the display shows at one moment; a value tests and the console compare.
 struct Frame {
   std::array<Cell, kRows * kMaxColumns> cells{};
-  std::uint8_t mode = 3;
+  std::uint8_t mode = kColourTextMode;
   std::uint8_t border = 0;
   std::uint8_t cursorRow = 0;     // 0-based
   std::uint8_t cursorColumn = 0;  // 0-based
@@ -47,7 +47,7 @@ struct Frame {
 // 25 rows and the mode's width (out-of-range positions are ignored).
 class VideoAdapter {
  public:
-  explicit VideoAdapter(std::uint8_t launchMode = 3);
+  explicit VideoAdapter(std::uint8_t launchMode = kColourTextMode);
 
   // --- program side ---
   std::uint8_t Mode() const { return mode_.load(std::memory_order_relaxed); }

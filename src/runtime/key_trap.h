@@ -30,7 +30,7 @@ class KeyTrap final : public sim::ExitKeyTrap, public platform::KeyDownHook, pub
   bool OnKeyDown(std::uint8_t keyNumber) override;
   void OnBreakRequest() override;
 
-  // The flags, for tests and for the program's end.
+  // The flags, for the tests to look at.
   struct Flags {
     bool enabled, suspended, pending, ready;
     friend bool operator==(const Flags&, const Flags&) = default;

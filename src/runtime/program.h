@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/display_modes.h"
 #include "platform/machine.h"
 #include "runtime/key_trap.h"
 #include "screen/printer.h"
@@ -30,7 +31,7 @@ class Program final : public sim::ProgramLifecycle {
   screen::TextScreen& screen_;
   screen::Printer& printer_;
   KeyTrap& trap_;
-  std::uint8_t startupMode_ = 3;
+  std::uint8_t startupMode_ = platform::kColourTextMode;
   platform::KeyDownHook* savedKeyDownHook_ = nullptr;
   platform::BreakHook* savedBreakHook_ = nullptr;
 };

@@ -69,10 +69,10 @@ constexpr Step kStartScreen[] = {
     Call(kExitBar),
 };
 
-// The two tables below run after every drawing and are live (see
-// screen/live_fields.h): a field keeps only its latest value, and an earlier
-// run is never written. That holds because each field stands in one place
-// and its text never shrinks: pictures are fixed widths, the count always
+// The two tables below run after every drawing and are deferred (see
+// screen/deferred_fields.h): a field keeps only its latest value, and an
+// earlier run is never written. That holds because each field stands in one
+// place and its text never shrinks: pictures are fixed widths, the count always
 // fills its field, tallies never decrease (so a "%" field only widens), drawn
 // numbers (1 to 49) fit "####", and a hit count (3 to 6) prints in three
 // columns. Places and widths are checked below when the program is compiled,
@@ -124,11 +124,11 @@ constexpr auto kWinningDrawActions = Flatten<kWinningDraw>();
 constexpr auto kEndMessageActions = Flatten<kEndMessage>();
 constexpr auto kRestoreActions = Flatten<kRestore>();
 
-// The draw result may follow the start screen or either live table: its
+// The draw result may follow the start screen or either deferred table: its
 // first polls stand where the step before left the screen.
-constexpr auto kDrawResultLive = DeriveLive<kDrawResultActions>(1, LiveStep{});
-constexpr auto kWinningDrawLive = DeriveLive<kWinningDrawActions>(2, kDrawResultLive.End());
-static_assert(FieldsApart(kDrawResultLive.fields) && FieldsApart(kWinningDrawLive.fields));
+constexpr auto kDrawResultDeferred = DeriveDeferred<kDrawResultActions>(1, DeferredStep{});
+constexpr auto kWinningDrawDeferred = DeriveDeferred<kWinningDrawActions>(2, kDrawResultDeferred.End());
+static_assert(FieldsApart(kDrawResultDeferred.fields) && FieldsApart(kWinningDrawDeferred.fields));
 
 // The arguments of a combination alone.
 StepRunner::Arguments ArgumentsOf(const sim::Combination& numbers) {
@@ -142,15 +142,15 @@ StepRunner::Arguments ArgumentsOf(const sim::Combination& numbers) {
 SimulationScreen::SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
     : screen_(screen),
       runner_(screen, printer, trap),
-      live_(screen, printer, trap, {DrawResultFields(), WinningDrawFields()}) {}
+      deferred_(screen, printer, trap, {DrawResultFields(), WinningDrawFields()}) {}
 
-std::span<const LiveField> SimulationScreen::DrawResultFields() { return kDrawResultLive.fields; }
-std::span<const LiveField> SimulationScreen::WinningDrawFields() { return kWinningDrawLive.fields; }
+std::span<const DeferredField> SimulationScreen::DrawResultFields() { return kDrawResultDeferred.fields; }
+std::span<const DeferredField> SimulationScreen::WinningDrawFields() { return kWinningDrawDeferred.fields; }
 std::span<const Step> SimulationScreen::DrawResultSteps() { return kDrawResultActions; }
 std::span<const Step> SimulationScreen::WinningDrawSteps() { return kWinningDrawActions; }
 
 void SimulationScreen::RunNow(std::span<const Step> actions, const StepRunner::Arguments& arguments) {
-  live_.Render();
+  deferred_.Render();
   runner_.RunNow(actions, arguments);
 }
 
@@ -162,14 +162,14 @@ void SimulationScreen::ShowStartScreen(const sim::Combination& selected) {
 
 void SimulationScreen::ShowDrawResult(sim::Single drawCount, const sim::Combination& drawn,
                                       const sim::Tallies& tallies) {
-  live_.Run<kDrawResultLive>([&](std::uint8_t argument) {
+  deferred_.Run<kDrawResultDeferred>([&](std::uint8_t argument) {
     if (argument == kCount) return drawCount;
     return argument < kTallies ? drawn[argument - kDrawn] : tallies[argument - kTallies];
   });
 }
 
 void SimulationScreen::ShowWinningDraw(sim::Single hitCount, const sim::Combination& sorted) {
-  live_.Run<kWinningDrawLive>([&](std::uint8_t argument) {
+  deferred_.Run<kWinningDrawDeferred>([&](std::uint8_t argument) {
     return argument == kHits ? hitCount : sorted[argument - kSorted];
   });
 }

@@ -4,13 +4,13 @@
 // table of steps (screen/steps.h); the tables are in the .cpp file.
 //
 // The two operations that run after every drawing keep their fields as values
-// (screen/live_fields.h), rendered when the console asks for a frame, before
-// any other operation, when the run ends and on a flush.
+// (screen/deferred_fields.h), rendered when the console asks for a frame,
+// before any other operation, when the run ends and on a flush.
 #pragma once
 
 #include <span>
 
-#include "screen/live_fields.h"
+#include "screen/deferred_fields.h"
 #include "screen/printer.h"
 #include "screen/step_runner.h"
 #include "screen/text_screen.h"
@@ -40,15 +40,15 @@ class SimulationScreen final : public sim::SimulationView, public PendingWrites 
   // Draws the black-on-cyan exit bar on row 24 and leaves black on brown in force.
   void ShowExitBar();
 
-  // The live fields of ShowDrawResult and ShowWinningDraw, and their tables
+  // The deferred fields of ShowDrawResult and ShowWinningDraw, and their tables
   // as actions, which tests run step by step as the reference.
-  static std::span<const LiveField> DrawResultFields();
-  static std::span<const LiveField> WinningDrawFields();
+  static std::span<const DeferredField> DrawResultFields();
+  static std::span<const DeferredField> WinningDrawFields();
   static std::span<const Step> DrawResultSteps();
   static std::span<const Step> WinningDrawSteps();
 
-  // Renders the live fields that changed, with frames held.
-  void Render() override { live_.Render(); }
+  // Renders the deferred fields that changed, with frames held.
+  void Render() override { deferred_.Render(); }
   // Renders them and hands the cursor to the display.
   void Flush() {
     Render();
@@ -56,12 +56,12 @@ class SimulationScreen final : public sim::SimulationView, public PendingWrites 
   }
 
  private:
-  // Renders the live fields, then runs a table at once.
+  // Renders the deferred fields, then runs a table at once.
   void RunNow(std::span<const Step> actions, const StepRunner::Arguments& arguments);
 
   TextScreen& screen_;
   StepRunner runner_;
-  LiveFields live_;
+  DeferredFields deferred_;
 };
 
 }  // namespace talmorven::screen

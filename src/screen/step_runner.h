@@ -4,7 +4,7 @@
 // shows the screen between steps, never inside one.
 //
 // The two operations after every drawing do not run here: their fields are
-// kept as values (screen/live_fields.h).
+// kept as values (screen/deferred_fields.h).
 #pragma once
 
 #include <array>

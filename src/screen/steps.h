@@ -20,7 +20,7 @@ namespace talmorven::screen {
 
 enum class StepKind : std::uint8_t {
   kPause,       // nothing: the poll of a called table's start or end
-  kWidth,       // SetWidth(value)
+  kWidth,       // SetWidth(column): the screen's width in columns
   kColours,     // SetColours with the first `given` of foreground, background, border
   kKeyLineOff,  // HideKeyLine
   kClear,       // ClearScreen

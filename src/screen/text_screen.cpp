@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/exit_status.h"
+
 namespace talmorven::screen {
 
 namespace {
@@ -79,7 +81,7 @@ void TextScreen::IllegalFunctionCall() {
   for (const char c : kIllegalFunctionCall) WriteCell(row_, column++, c);
   AdvanceLine();
   SyncCursor();
-  process_.Fail(kIllegalFunctionCallCode, kIllegalFunctionCall.data());
+  process_.Fail(platform::exit_status::kRunTimeError, kIllegalFunctionCall.data());
 }
 
 }  // namespace talmorven::screen

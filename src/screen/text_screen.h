@@ -18,7 +18,6 @@ namespace talmorven::screen {
 inline constexpr int kRows = platform::kRows;
 inline constexpr int kTextWindowRows = 24;  // rows 1 to 24 scroll; row 25 never does
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
-inline constexpr int kIllegalFunctionCallCode = 5;
 
 // Screen writes a layer above keeps as values; the text screen has them
 // rendered before anyone looks (the program's end, a flush).

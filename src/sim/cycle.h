@@ -14,21 +14,14 @@
 #include <vector>
 
 #include "sim/interfaces.h"
-#include "sim/one_drawing.h"
+#include "sim/screen_values.h"
+#include "sim/unpolled_drawing.h"
 
 namespace talmorven::sim {
 
-// What the screen after a drawing is printed from.
-struct ScreenValues {
-  std::uint64_t drawing = 0;  // the drawing the screen is after: the one asked for, or six hits before it
-  Combination selected{};     // the player's combination
-  Single count = 0;           // the count as shown
-  Combination drawn{};        // the drawing, as drawn
-  Tallies tallies{};          // drawings with 3, 4, 5 and 6 hits, as shown
-  std::uint64_t lastWin = 0;  // the last winning drawing up to `drawing`; 0: none yet
-  Single hits = 0;            // its hits
-  Combination winning{};      // its numbers, sorted
-};
+// How many drawings pass between two reports of the drawings done, here and
+// wherever a long run of drawings shows its progress.
+inline constexpr std::uint64_t kReportEvery = 1 << 14;
 
 // A single-precision counter raised `n` times from 0: it stops where adding 1 no longer changes it.
 inline Single CountedTo(std::uint64_t n) {
@@ -42,8 +35,7 @@ inline Single CountedTo(std::uint64_t n) {
 template <class Generator>
 class DrawingCycle {
  public:
-  // Every so many drawings the search reports the drawings done, and a start state is kept.
-  static constexpr std::uint64_t kReportEvery = 1 << 14;
+  // Every so many drawings a start state is kept.
   static constexpr std::uint64_t kKeepEvery = 1 << 12;
 
   // Runs the first pass from the start; `progress(done)` is called every kReportEvery drawings.
@@ -52,15 +44,17 @@ class DrawingCycle {
     FirstPass(progress);
   }
 
-  // The screen once drawing `n` (from 1) is complete.
-  ScreenValues At(std::uint64_t n) const {
-    if (sixHits_ != 0) n = std::min(n, sixHits_);
+  // The screen once drawing `asked` (from 1) is complete; after six hits, the
+  // screen of that drawing, the last there is.
+  ScreenValues At(std::uint64_t asked) const {
+    const std::uint64_t n = sixHits_ != 0 ? std::min(asked, sixHits_) : asked;
     const std::uint64_t laps = n < repeat_ ? 0 : (n - start_) / (repeat_ - start_);
     const std::uint64_t same = n < repeat_ ? n : start_ + (n - start_) % (repeat_ - start_);
-    ScreenValues v{.drawing = n, .selected = selected_, .count = CountedTo(n), .drawn = Redraw(same).drawn};
+    ScreenValues v{.drawing = asked, .count = CountedTo(n), .player = selected_, .drawn = Redraw(same).drawn,
+                   .tallies = {}, .lastWinning = std::nullopt};
     const Counts before = Before(same + 1), lap = Minus(Before(repeat_), Before(start_));
     for (std::size_t h = 0; h < v.tallies.size(); ++h) v.tallies[h] = CountedTo(before[h] + laps * lap[h]);
-    ShowLastWin(v, same, laps);
+    ShowLastWin(v, n, same, laps);
     return v;
   }
 
@@ -134,27 +128,27 @@ class DrawingCycle {
     return NextDrawing(generator, selectedMask_);
   }
 
-  // The last winning drawing up to the drawing asked for, which repeats drawing `same` after `laps` laps.
-  void ShowLastWin(ScreenValues& v, std::uint64_t same, std::uint64_t laps) const {
+  // The last winning drawing up to drawing `n`, which repeats drawing `same` after `laps` laps.
+  void ShowLastWin(ScreenValues& v, std::uint64_t n, std::uint64_t same, std::uint64_t laps) const {
     const auto after =
         std::partition_point(wins_.begin(), wins_.end(), [same](const Win& w) { return w.drawing <= same; });
     const bool inLap = after != wins_.begin() && (laps == 0 || std::prev(after)->drawing >= start_);
     const bool lapHasWin = !wins_.empty() && wins_.back().drawing >= start_;
     std::uint64_t first = 0;  // its drawing in the first pass
+    std::uint64_t last = 0;   // and the one it is up to drawing `n`
     if (inLap) {
       first = std::prev(after)->drawing;
-      v.lastWin = v.drawing - (same - first);
+      last = n - (same - first);
     } else if (laps > 0 && lapHasWin) {
       first = wins_.back().drawing;
-      v.lastWin = v.drawing - (same - first) - (repeat_ - start_);
+      last = n - (same - first) - (repeat_ - start_);
     } else if (after != wins_.begin()) {
-      first = v.lastWin = std::prev(after)->drawing;
+      first = last = std::prev(after)->drawing;
     } else {
       return;
     }
     const DrawingOutcome win = Redraw(first);
-    v.hits = win.hits;
-    v.winning = win.sorted;
+    v.lastWinning = WinningDrawing{.drawing = last, .hits = win.hits, .sorted = win.sorted};
   }
 
   Generator generator_;

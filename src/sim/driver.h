@@ -1,7 +1,7 @@
 // The program driver: the whole run of the simulator, from start-up to the
 // end, over the screen, the exit-key trap and the program start and end.
 //
-// The drawings run the fast routines (sim/fast_drawing.h) over a LiveState
+// The drawings run the fast routines (sim/fast_drawing.h) over a RegisterState
 // in registers; the program state is written before each screen operation
 // and, by the poll, before a press is acted on.
 //
@@ -9,16 +9,15 @@
 // drawings; the program uses RandomGenerator.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "sim/drawing.h"
 #include "sim/fast_drawing.h"
 #include "sim/interfaces.h"
-#include "sim/live_state.h"
+#include "sim/numbers.h"
 #include "sim/program_state.h"
 #include "sim/random_generator.h"
+#include "sim/register_state.h"
 
 namespace talmorven::sim {
 
@@ -51,8 +50,8 @@ class Driver final : private ExitHandler {
     Poll();
     generator_.Randomize(SeedFrom(state_.SeedValue));
     Poll();
-    const LivePoll poll(trap_, state_);
-    LiveState s = Load(state_);
+    const RegisterPoll poll(trap_, state_);
+    RegisterState s = Load(state_);
     fast::DrawCombination(s, generator_, poll);
     poll(s);
     fast::SortCombination(s, poll);
@@ -70,10 +69,10 @@ class Driver final : private ExitHandler {
 
   // The drawings: one pass each, until a drawing matches all six numbers.
   void MainLoop() {
-    const LivePoll poll(trap_, state_);
+    const RegisterPoll poll(trap_, state_);
     Generator& generator = generator_;
     const std::uint64_t selected = MaskOf(state_.SelectedList);
-    LiveState s = Load(state_);
+    RegisterState s = Load(state_);
     for (;;) {
       poll(s);
       fast::DrawCombination(s, generator, poll);
@@ -120,9 +119,6 @@ class Driver final : private ExitHandler {
   }
 
   void Poll() { trap_.PollExitKey(); }
-
-  // The seed: the nearest whole number, halves away from zero, as 16 bits.
-  static std::int16_t SeedFrom(Single value) { return static_cast<std::int16_t>(std::lround(value)); }
 
   SimulationView& view_;
   ExitKeyTrap& trap_;

@@ -1,6 +1,6 @@
-// The routines the program runs: the literal ones of sim/drawing.h with the
-// same polls, in the same places and number, over a LiveState held in
-// registers. A poll is `poll(s)`, or `poll(s, point)` where the literal
+// The routines the program runs: the literal ones of the tests' reference
+// (tests/support/reference/literal_drawing.h) with the same polls, in the
+// same places and number, over a RegisterState held in registers. A poll is `poll(s)`, or `poll(s, point)` where the literal
 // routine would hold another hit count or tally than the registers do.
 //
 // What is faster: repeats are found in a mask of the numbers drawn so far and
@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "sim/drawing.h"
-#include "sim/live_state.h"
+#include "sim/numbers.h"
+#include "sim/register_state.h"
 
 namespace talmorven::sim::fast {
 
@@ -22,7 +22,7 @@ namespace talmorven::sim::fast {
 
 // Makes `count` polls in a row, the state unchanged between them.
 template <class Poll>
-[[gnu::always_inline]] inline void Polls(const LiveState& s, Poll poll, int count) {
+[[gnu::always_inline]] inline void Polls(const RegisterState& s, Poll poll, int count) {
 #pragma GCC unroll 24
   for (int i = 0; i < count; ++i) poll(s);
 }
@@ -35,7 +35,7 @@ inline int CommonNumbers(std::uint64_t a, std::uint64_t b) {
 }
 
 // The entry before `outer` that holds `number`, which one of them does.
-inline int EntryHolding(const LiveState& s, int number, int outer) {
+inline int EntryHolding(const RegisterState& s, int number, int outer) {
   int entry = outer - 1;
   while (s.drawn[entry] != static_cast<Single>(number)) --entry;
   return entry;
@@ -43,7 +43,7 @@ inline int EntryHolding(const LiveState& s, int number, int outer) {
 
 // Fills entries 1..6 with six different numbers, in the order drawn, and counts the drawing.
 template <class Generator, class Poll>
-[[gnu::always_inline]] inline void DrawCombination(LiveState& s, Generator& generator, Poll poll) {
+[[gnu::always_inline]] inline void DrawCombination(RegisterState& s, Generator& generator, Poll poll) {
   std::uint64_t earlier = 0;  // the numbers of the entries before `outer`
 #pragma GCC unroll 6
   for (int outer = 1; outer <= kEntries; ++outer) {
@@ -68,7 +68,7 @@ template <class Generator, class Poll>
 
 // Puts entries 1..6 in ascending order: the literal fifteen comparisons.
 template <class Poll>
-[[gnu::always_inline]] inline void SortCombination(LiveState& s, Poll poll) {
+[[gnu::always_inline]] inline void SortCombination(RegisterState& s, Poll poll) {
   for (int outer = 2; outer <= kEntries; ++outer) {
     poll(s);
     for (int inner = kEntries; inner >= outer; --inner) {
@@ -81,7 +81,7 @@ template <class Poll>
 // Sets the hit count against the player's numbers `selected`, raises the
 // matching tally and marks three or more hits as a win.
 template <class Poll>
-[[gnu::always_inline]] inline void CountHits(LiveState& s, std::uint64_t selected, Poll poll) {
+[[gnu::always_inline]] inline void CountHits(RegisterState& s, std::uint64_t selected, Poll poll) {
   poll(s);
   const int hits = CommonNumbers(s.numbers, selected);
   s.hits = static_cast<Single>(hits);

@@ -2,11 +2,15 @@
 // with a 24-bit state and the full period of 2^24.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "sim/single.h"
 
 namespace talmorven::sim {
+
+// The seed a value gives: the nearest whole number, halves away from zero, as 16 bits.
+inline std::int16_t SeedFrom(Single value) { return static_cast<std::int16_t>(std::lround(value)); }
 
 class RandomGenerator {
  public:

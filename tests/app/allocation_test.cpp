@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/headless.h"
 #include "support/in_memory_run.h"
+#include "support/run_to_drawing.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -63,7 +63,7 @@ TEST(Allocation, NoneInTheFinalWaitOrTheEnd) {
 
 TEST(Allocation, NoneWhileTheDrawingsOfARunWithoutATerminalAreCounted) {
   // Notes the allocations so far at every progress report.
-  class Recorder final : public app::ProgressReport {
+  class Recorder final : public testing::ProgressReport {
    public:
     void Report(std::uint64_t) override { seen[reports++] = allocations.load(); }
     std::array<long, 8> seen{};
@@ -71,7 +71,7 @@ TEST(Allocation, NoneWhileTheDrawingsOfARunWithoutATerminalAreCounted) {
   };
   Recorder recorder;
   platform::Machine machine;
-  ASSERT_FALSE(app::RunToDrawing(machine, 5 * app::DrawingCounter::kReportEvery, &recorder).has_value());
+  ASSERT_FALSE(testing::RunToDrawing(machine, 5 * sim::kReportEvery, &recorder).has_value());
   ASSERT_EQ(recorder.reports, 5u);
   for (std::size_t i = 1; i < recorder.reports; ++i) EXPECT_EQ(recorder.seen[i] - recorder.seen[0], 0) << i;
 }

@@ -5,17 +5,22 @@
 #include <cstdio>
 #include <string>
 
-#include "app/drawing_values.h"
-#include "app/headless.h"
+#include "app/drawings_run.h"
+#include "app/json_line.h"
 #include "app/options.h"
+#include "support/run_to_drawing.h"
+#include "support/value_recorder.h"
 
 namespace talmorven::app {
 namespace {
 
-// What RunHeadless writes for drawing `last` with --json.
+using testing::RunToDrawing;
+using testing::ValueRecorder;
+
+// What RunDrawings writes for drawing `last` with --json.
 std::string JsonOutput(std::uint64_t last) {
   std::FILE* out = std::tmpfile();
-  EXPECT_EQ(RunHeadless(last, out, nullptr, true), 0);
+  EXPECT_EQ(RunDrawings(last, out, nullptr, true), 0);
   std::rewind(out);
   std::string text;
   for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
@@ -24,7 +29,7 @@ std::string JsonOutput(std::uint64_t last) {
 }
 
 TEST(JsonLine, WritesEveryValueAsAPlainWholeNumber) {
-  DrawingValues values;
+  sim::ScreenValues values;
   values.drawing = kMaxDrawings;
   values.count = 16777216.0f;
   values.player = {9, 10, 16, 22, 27, 41};
@@ -36,7 +41,7 @@ TEST(JsonLine, WritesEveryValueAsAPlainWholeNumber) {
             "\"drawn\":[46,28,18,43,34,27],"
             "\"tallies\":{\"three_hits\":1000000,\"four_hits\":6419,\"five_hits\":149,\"six_hits\":0},"
             "\"last_winning\":null}\n");
-  values.lastWinning = WinningDrawing{5.0f, {5, 10, 22, 26, 27, 39}};
+  values.lastWinning = sim::WinningDrawing{.drawing = 12493, .hits = 5.0f, .sorted = {5, 10, 22, 26, 27, 39}};
   const std::string line = JsonLine(values);
   EXPECT_TRUE(line.ends_with(",\"last_winning\":{\"hits\":5,\"numbers\":[5,10,22,26,27,39]}}\n")) << line;
 }
@@ -77,7 +82,7 @@ TEST(JsonLine, TheCyclesValuesAreThoseTheRunHandsToTheScreen) {
     platform::Machine machine;
     ValueRecorder recorder;
     ASSERT_FALSE(RunToDrawing(machine, drawing, nullptr, sim::RandomGenerator(), &recorder).has_value());
-    EXPECT_EQ(ValuesOf(cycle.At(drawing), drawing), recorder.Values(drawing)) << drawing;
+    EXPECT_EQ(cycle.At(drawing), recorder.Values(drawing)) << drawing;
   }
 }
 

@@ -51,7 +51,7 @@ TEST(CommandLine, TakesEachOptionInItsForms) {
       {{"-hV"}, {Action::kHelp, 0}},
       {{"-hx"}, {Action::kHelp, 0}},
       {{"-Vn5"}, {Action::kVersion, 0}},
-      // --json goes with --drawings, before or after it; --rate with the live run.
+      // --json goes with --drawings, before or after it; --rate with the full-screen run.
       {{"--drawings", "7", "--json"}, {Action::kDrawings, 7, true}},
       {{"--json", "-n7"}, {Action::kDrawings, 7, true}},
       {{"-r", "1"}, {Action::kRun, 0, false, 1}},

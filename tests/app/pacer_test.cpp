@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/headless.h"
-#include "app/live_run.h"
+#include "app/drawings_run.h"
+#include "app/full_screen_run.h"
 #include "platform/machine.h"
 
 namespace talmorven::app {
@@ -269,7 +269,7 @@ TEST(PacedRun, F1DuringAWaitEndsTheRunWithTheDrawingBeforeItOnTheScreen) {
   platform::Machine machine;
   machine.video.SetMode(1);  // launched in 40 columns: the end leaves the screen as it stands
   PressingClock clock(machine.keyboard, 6);
-  LiveRun run(machine, 1000, &clock);
+  FullScreenRun run(machine, 1000, &clock);
   const platform::ProcessExit exit = run.Run();
   EXPECT_EQ(exit.status, 0);
   EXPECT_EQ(exit.message, nullptr);

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/headless.h"
+#include "app/drawings_run.h"
 #include "support/in_memory_run.h"
 #include "support/poll_trace.h"
 

@@ -229,7 +229,7 @@ TEST(RenderPlan, AResizeAModeSwitchOrAnInvalidationRepaintsEverything) {
   const Viewport centred{0, 20, 25, 40};
   const std::vector<CellChange> corners{{0, 20, L'A', kBarStyle}, {24, 59, L'Z', kTextStyle}};
   const RenderPlan again = Whole(centred, corners, {1, 3, 25, false});
-  const Style bold{49, true};
+  const Style bold{48, true};  // yellow on brown in eight colours: bold white, not brown on brown
   for (const Case& c : {
            // One more row leaves the screen where it was, yet the new row must be painted.
            Case{"a taller terminal", frame, {26, 80}, Palette::k256, drawn, again},

@@ -1,4 +1,6 @@
-#include "console/signals.h"
+#include "console/emergency_restore.h"
+#include "console/signal_fd.h"
+#include "console/signal_roles.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -60,8 +62,8 @@ std::vector<int> CatchableSignals() {
 std::vector<int> HeldByTable() {
   std::vector<int> held;
   for (int signo : CatchableSignals()) {
-    const auto action = ActionOf(signo);
-    if (action && *action != SignalAction::kCrash) held.push_back(signo);
+    const auto role = RoleOf(signo);
+    if (role && *role != SignalRole::kCrash) held.push_back(signo);
   }
   return held;
 }
@@ -79,14 +81,53 @@ TEST(SignalTable, ListsAsEndingExactlyTheSignalsWhoseDefaultActionEndsTheProcess
       raise(signo);
     });
     const bool ends = WIFSIGNALED(status) && WTERMSIG(status) == signo;
-    const auto action = ActionOf(signo);
-    const bool listedAsEnding = action == SignalAction::kEnd || action == SignalAction::kCrash || signo == SIGINT;
+    const auto role = RoleOf(signo);
+    const bool listedAsEnding = role == SignalRole::kEnd || role == SignalRole::kCrash || signo == SIGINT;
     EXPECT_EQ(listedAsEnding, ends) << "signal " << signo << " (" << sigabbrev_np(signo) << ")";
   }
-  EXPECT_EQ(ActionOf(SIGRTMIN), SignalAction::kEnd);
-  EXPECT_EQ(ActionOf(SIGRTMAX), SignalAction::kEnd);
-  EXPECT_EQ(ActionOf(SIGINT), SignalAction::kBreak);
-  EXPECT_EQ(ActionOf(SIGCHLD), std::nullopt);
+  EXPECT_EQ(RoleOf(SIGRTMIN), SignalRole::kEnd);
+  EXPECT_EQ(RoleOf(SIGRTMAX), SignalRole::kEnd);
+  EXPECT_EQ(RoleOf(SIGINT), SignalRole::kBreak);
+  EXPECT_EQ(RoleOf(SIGCHLD), std::nullopt);
+}
+
+TEST(SignalResponses, EachDisplayAnswersEachRoleAndOnlyCtrlCDiffers) {
+  using enum SignalResponse;
+  struct Case {
+    int signo;
+    SignalResponse screen;
+    SignalResponse progressLine;
+  };
+  const std::vector<Case> cases{
+      {SIGINT, kBreakRequest, kEnd}, {SIGWINCH, kResize, kResize}, {SIGTSTP, kSuspend, kSuspend},
+      {SIGCONT, kResume, kResume},   {SIGTERM, kEnd, kEnd},        {SIGRTMIN + 1, kEnd, kEnd},
+      {SIGCHLD, kEnd, kEnd},  // not listed, so never held: ending is the safe answer
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ResponseOf(SignalMode::kScreen, c.signo), c.screen) << sigabbrev_np(c.signo);
+    EXPECT_EQ(ResponseOf(SignalMode::kProgressLine, c.signo), c.progressLine) << sigabbrev_np(c.signo);
+  }
+}
+
+// A display that writes down which of its answers was called.
+struct RecordingDisplay {
+  std::string calls;
+  void BreakRequest() { calls += "break "; }
+  void Resize() { calls += "resize "; }
+  void Suspend() { calls += "suspend "; }
+  void Resume() { calls += "resume "; }
+  void End(int signo) { calls += "end " + std::to_string(signo) + " "; }
+};
+
+TEST(SignalResponses, RespondCallsTheAnswerTheTableGives) {
+  RecordingDisplay screen;
+  RecordingDisplay line;
+  for (int signo : {SIGINT, SIGWINCH, SIGTSTP, SIGCONT, SIGHUP}) {
+    Respond(SignalMode::kScreen, signo, screen);
+    Respond(SignalMode::kProgressLine, signo, line);
+  }
+  EXPECT_EQ(screen.calls, "break resize suspend resume end " + std::to_string(SIGHUP) + " ");
+  EXPECT_EQ(line.calls, "end " + std::to_string(SIGINT) + " resize suspend resume end " + std::to_string(SIGHUP) + " ");
 }
 
 TEST(HeldSignals, ArriveThroughTheDescriptorInsteadOfActing) {

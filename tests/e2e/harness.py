@@ -72,7 +72,7 @@ _SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
 def parse_capture(text, width):
-    """Turns `capture-pane -e -N` output into rows of cells; colours are 0-255 or None."""
+    """Turns `capture-pane -e -N` output into rows of cells; colours are 0-255, (r, g, b) or None."""
     state = {"fg": None, "bg": None, "bold": False, "reverse": False}
     rows = []
     for line in text.split("\n"):
@@ -106,6 +106,9 @@ def _apply_sgr(state, params):
         elif code in (38, 48) and i + 2 < len(codes) and codes[i + 1] == 5:
             state["fg" if code == 38 else "bg"] = codes[i + 2]
             i += 2
+        elif code in (38, 48) and i + 4 < len(codes) and codes[i + 1] == 2:
+            state["fg" if code == 38 else "bg"] = tuple(codes[i + 2:i + 5])
+            i += 4
         elif 30 <= code <= 37:
             state["fg"] = code - 30
         elif 40 <= code <= 47:
@@ -126,7 +129,7 @@ class Pane:
     `shell_options` go to it (pane_shell.py says which there are)."""
 
     def __init__(self, width=80, height=25, term="tmux-256color", ignore_hangup=False, terminfo=None,
-                 no_color=None, binary=None, env=None, **shell_options):
+                 no_color=None, colorterm=None, sty=None, binary=None, env=None, **shell_options):
         binary = binary or BINARY
         if not binary:
             raise RuntimeError("TALMORVEN_BINARY is not set")
@@ -136,8 +139,9 @@ class Pane:
         self.socket = f"talmorven-e2e-{os.getpid()}-{next(_counter)}"
         extra = [f"{name}={value}" for name, value in (env or {}).items()]
         env = [f"TERM={term}"] + ([f"TERMINFO={terminfo}"] if terminfo else []) + extra
-        # NO_COLOR only where a test asks for it, whatever the caller's environment.
-        env = (["-u", "NO_COLOR"] if no_color is None else [f"NO_COLOR={no_color}"]) + env
+        # NO_COLOR, COLORTERM and STY only where a test asks for them, whatever the caller's environment.
+        for name, value in (("NO_COLOR", no_color), ("COLORTERM", colorterm), ("STY", sty)):
+            env = ["-u", name] + env if value is None else env + [f"{name}={value}"]  # env takes -u first
         command = ["env"] + env + [sys.executable, os.path.join(HERE, "pane_shell.py"), self.dir, binary,
                                    "1" if ignore_hangup else "0", json.dumps(shell_options)]
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), " ".join(map(_quote, command)))

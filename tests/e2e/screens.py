@@ -40,6 +40,19 @@ NOTICE_COLOURS = (0, 3)
 
 CUBE = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
 ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
+# The classic RGB values, as a direct-colour type gets them: black one step of
+# green away, since every direct type sends 0 as a palette index.
+RGB = [(0, 1, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
+       (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
+       (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+
+
+def _eight(fg, bg):
+    """Eight colours: bright is bold, and bright on its own dark colour bold white (black on grey)."""
+    if fg >= 8 and fg & 7 == bg:
+        fg = 8 if bg == 7 else 15
+    return ANSI[fg & 7], ANSI[bg], fg >= 8, False
+
 
 
 class Look:
@@ -53,7 +66,8 @@ LOOKS = {
     "tmux-256color": Look(lambda fg, bg: (CUBE[fg], CUBE[bg], False, False), lambda c: CUBE[c]),
     "tmux-16color": Look(lambda fg, bg: (ANSI[fg & 7] + (fg & 8), ANSI[bg], False, False),
                          lambda c: ANSI[c & 7] + (c & 8)),
-    "tmux": Look(lambda fg, bg: (ANSI[fg & 7], ANSI[bg], fg >= 8, False), lambda c: ANSI[c & 7]),
+    "tmux": Look(_eight, lambda c: ANSI[c & 7]),
+    "tmux-direct": Look(lambda fg, bg: (RGB[fg], RGB[bg], False, False), lambda c: RGB[c]),
     "vt100": Look(lambda fg, bg: (None, None, fg >= 8, fg == 0 and bg != 0), lambda c: None),
 }
 

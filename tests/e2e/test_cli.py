@@ -288,7 +288,7 @@ class Manual(unittest.TestCase):
             self.assertIn(f"\n.B {status}\n", page.split(".SH EXIT STATUS")[1].split(".SH ")[0], status)
         for option in re.findall(r"--([a-z]+)", help_text.split("Options:\n")[1].split("\n\n")[0]):
             self.assertIn(f"\\-\\-{option}", page.split(".SH OPTIONS")[1].split(".SH ")[0], option)
-        for variable in ("TERM", "NO_COLOR"):
+        for variable in ("TERM", "COLORTERM", "STY", "NO_COLOR"):
             self.assertIn(f"\n.B {variable}\n", page.split(".SH ENVIRONMENT")[1])
 
 

@@ -36,6 +36,21 @@ class StartScreen(TerminfoFixture):
                 self.assertEqual(problems[:10], [], f"{len(problems)} differences")
                 self.end_with_f1(pane)
 
+    def test_colours_announced_by_the_environment(self):
+        # (TERM, COLORTERM, STY, NO_COLOR, how the screen must look)
+        screen = "4242.pts-1.host"
+        for term, colorterm, sty, no_color, look in (
+                ("tmux-256color", "truecolor", None, None, "tmux-direct"),  # exact, through tmux-direct
+                ("tmux-256color", "24bit", None, None, "tmux-direct"),
+                ("tmux-256color", "truecolor", screen, None, "tmux-256color"),  # GNU screen drops 24-bit colour
+                ("tmux-direct", None, None, "1", "vt100")):
+            with self.subTest(term=term, colorterm=colorterm, sty=sty, no_color=no_color), \
+                    self.pane(term=term, colorterm=colorterm, sty=sty, no_color=no_color) as pane:
+                pane.start()
+                problems = screen_mismatches(pane.cells(), 25, 80, look)
+                self.assertEqual(problems[:10], [], f"{len(problems)} differences")
+                self.end_with_f1(pane)
+
     def test_the_count_climbs(self):
         with self.pane() as pane:
             pid = pane.start()

@@ -1,4 +1,4 @@
-#include "sim/drawing.h"
+#include "support/reference/literal_drawing.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "sim/driver.h"
 #include "support/fakes.h"
-#include "support/literal_driver.h"
+#include "support/reference/literal_driver.h"
 #include "support/long_test.h"
 
 namespace talmorven::sim {

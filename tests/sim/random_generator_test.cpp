@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "sim/drawing.h"
+#include "support/reference/literal_drawing.h"
 
 namespace talmorven::sim {
 namespace {

@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/forwarding_view.h"
 #include "platform/process.h"
 #include "sim/interfaces.h"
+#include "support/stop_run.h"
 
 namespace talmorven::testing {
-
-// Thrown by a view of a test to stop a run that would otherwise go on forever.
-using app::StopRun;
 
 // A trap whose poll always takes the slow path, so a test can count polls or
 // end the run at a chosen boundary.

@@ -80,7 +80,7 @@ struct InMemoryRun {
     return std::nullopt;
   }
   void PressF1() { machine.keyboard.KeyDown(platform::keys::kF1, 0); }
-  // The screen as a frame would show it now: the live fields are rendered first.
+  // The screen as a frame would show it now: the deferred fields are rendered first.
   platform::Frame Screen() {
     simulator.Flush();
     return machine.video.Capture();

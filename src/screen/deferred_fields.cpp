@@ -1,4 +1,4 @@
-#include "screen/live_fields.h"
+#include "screen/deferred_fields.h"
 
 #include <bit>
 #include <cstring>
@@ -13,17 +13,17 @@ bool Same(sim::Single a, sim::Single b) { return std::bit_cast<std::uint32_t>(a)
 
 }  // namespace
 
-LiveFields::LiveFields(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap,
-                       std::array<std::span<const LiveField>, kTables> tables)
+DeferredFields::DeferredFields(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap,
+                               std::array<std::span<const DeferredField>, kTables> tables)
     : screen_(screen), printer_(printer), trap_(trap), tables_(tables) {
   for (Values& values : values_) values.fill(std::numeric_limits<sim::Single>::quiet_NaN());
   rendered_ = values_;
 }
 
-void LiveFields::Note(LiveStep at) {
-  // What the step before left: the last live step, or the text screen's own after a written operation.
-  const LiveStep before = step_.table != 0 ? step_
-                                           : LiveStep{.row = static_cast<std::uint8_t>(screen_.CursorRow()),
+void DeferredFields::Note(DeferredStep at) {
+  // What the step before left: the last deferred step, or the text screen's own after a written operation.
+  const DeferredStep before = step_.table != 0 ? step_
+                                           : DeferredStep{.row = static_cast<std::uint8_t>(screen_.CursorRow()),
                                                       .column = static_cast<std::uint8_t>(screen_.CursorColumn()),
                                                       .foreground = screen_.Foreground()};
   if (at.row == 0) at.row = before.row, at.column = before.column;
@@ -32,17 +32,17 @@ void LiveFields::Note(LiveStep at) {
   trap_.PollExitKey();
 }
 
-void LiveFields::Render() {
+void DeferredFields::Render() {
   if (step_.table == 0) return;  // nothing stored since the screen was last written
   const platform::VideoAdapter::HoldFrames hold(screen_.Display());
   for (std::size_t table = 0; table < kTables; ++table) RenderTable(table);
   screen_.PlaceCursor(step_.row, step_.column);
   screen_.SetColours(step_.foreground);
-  step_ = LiveStep{};  // the text screen now stands where the step left it
+  step_ = DeferredStep{};  // the text screen now stands where the step left it
 }
 
-void LiveFields::RenderTable(std::size_t table) {
-  const std::span<const LiveField> fields = tables_[table];
+void DeferredFields::RenderTable(std::size_t table) {
+  const std::span<const DeferredField> fields = tables_[table];
   Values& values = values_[table];
   Values& rendered = rendered_[table];
   const std::size_t count = fields.size();
@@ -53,7 +53,7 @@ void LiveFields::RenderTable(std::size_t table) {
   for (std::size_t n = 0; n < count; ++n) {
     const std::size_t f = (done + n) % count;
     if (values[f] != values[f]) continue;  // never stored
-    const LiveField& field = fields[f];
+    const DeferredField& field = fields[f];
     screen_.PlaceCursor(field.row, field.column);
     screen_.SetColours(field.foreground);
     if (field.pictured) {

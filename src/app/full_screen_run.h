@@ -43,19 +43,19 @@ class PacedView final : public ForwardingView, private BeforeWait {
   platform::VideoAdapter* video_ = nullptr;
 };
 
-// The live run; `rate` is the most drawings a second, 0 for no limit. A
+// The full-screen run; `rate` is the most drawings a second, 0 for no limit. A
 // test may pass a clock of its own for the machine's.
-class LiveRun {
+class FullScreenRun {
  public:
-  LiveRun(platform::Machine& machine, std::uint64_t rate, PaceClock* clock = nullptr)
+  FullScreenRun(platform::Machine& machine, std::uint64_t rate, PaceClock* clock = nullptr)
       : simulator_(machine, {.view = rate != 0 ? &paced_ : nullptr}) {
     if (rate == 0) return;
     if (clock == nullptr) clock = &clock_.emplace(machine.keyboard);
     pacer_.emplace(rate, *clock, simulator_.Trap());
     paced_.Attach(*pacer_, simulator_.Screen(), machine.video);
   }
-  LiveRun(const LiveRun&) = delete;
-  LiveRun& operator=(const LiveRun&) = delete;
+  FullScreenRun(const FullScreenRun&) = delete;
+  FullScreenRun& operator=(const FullScreenRun&) = delete;
 
   // Runs the program to its end and returns how the process ended.
   platform::ProcessExit Run() { return simulator_.Run(); }

@@ -1,5 +1,5 @@
-// The two operations that run after every drawing, as values: their tables
-// are read when the program is compiled into a list of live fields (place,
+// The two operations that run after every drawing, as values: their tables are
+// read when the program is compiled into a list of deferred fields (place,
 // picture, colours) and, for every poll, where the cursor stands and which
 // foreground is in force. A run of such an operation polls as its table does
 // and, after each poll, stores the next field's value; nothing is written.
@@ -28,8 +28,8 @@ namespace talmorven::screen {
 inline constexpr std::uint8_t kAsBefore = 0xFF;  // a foreground the step before left
 inline constexpr std::uint8_t kNoField = 0xFF;
 
-// One field of a live operation: where it stands, how it prints, in which foreground.
-struct LiveField {
+// One field of a deferred operation: where it stands, how it prints, in which foreground.
+struct DeferredField {
   std::uint8_t row = 0, column = 0;
   std::uint8_t width = 0;  // the picture's, or three for a plain number: a sign, a digit, a blank
   std::uint8_t foreground = 0;
@@ -42,22 +42,22 @@ struct LiveField {
 // Where a poll leaves the screen: the operation (0: none), how many of its
 // fields this run has stored, the cursor (row 0: where the step before left
 // it) and the foreground (kAsBefore likewise).
-struct LiveStep {
+struct DeferredStep {
   std::uint8_t table = 0;
   std::uint8_t done = 0;
   std::uint8_t row = 0, column = 0;
   std::uint8_t foreground = kAsBefore;
 };
 
-// A live operation: its fields, the step at each poll (one before every
+// A deferred operation: its fields, the step at each poll (one before every
 // action and one after the last), and the field each action stores.
 template <std::size_t kFields, std::size_t kPolls>
-struct LiveTable {
+struct DeferredTable {
   std::uint8_t id = 0;
-  std::array<LiveField, kFields> fields{};
-  std::array<LiveStep, kPolls> polls{};
+  std::array<DeferredField, kFields> fields{};
+  std::array<DeferredStep, kPolls> polls{};
   std::array<std::uint8_t, kPolls> fieldAt{};
-  constexpr const LiveStep& End() const { return polls[kPolls - 1]; }
+  constexpr const DeferredStep& End() const { return polls[kPolls - 1]; }
 };
 
 namespace detail {
@@ -73,11 +73,11 @@ constexpr std::size_t FieldCount(std::span<const Step> actions) {
 // The cursor after `width` characters from (row, column) and the ending, as the printer moves it.
 constexpr std::pair<std::uint8_t, std::uint8_t> After(std::uint8_t row, std::uint8_t column, int width, Ending ending) {
   const int room = platform::kNarrowColumns - column + 1;
-  if (width > room) throw "a live field must fit its row";
+  if (width > room) throw "a deferred field must fit its row";
   if (width == room) row = static_cast<std::uint8_t>(row + 1), column = 1;
   else column = static_cast<std::uint8_t>(column + width);
   if (ending == Ending::EndOfLine) row = static_cast<std::uint8_t>(row + 1), column = 1;
-  if (row >= kTextWindowRows) throw "a live operation must not scroll";
+  if (row >= kTextWindowRows) throw "a deferred operation must not scroll";
   return {row, column};
 }
 
@@ -85,19 +85,20 @@ constexpr std::pair<std::uint8_t, std::uint8_t> After(std::uint8_t row, std::uin
 
 namespace detail {
 
-// Moves `at` past one action of a live operation; a number becomes `field`
-// (and true is returned). Anything a live operation may not do does not build.
-constexpr bool Pass(const Step& a, LiveStep& at, LiveField& field) {
+// Moves `at` past one action of a deferred operation; a number becomes `field`
+// (and true is returned). Anything a deferred operation may not do does not
+// build.
+constexpr bool Pass(const Step& a, DeferredStep& at, DeferredField& field) {
   switch (a.kind) {
     case StepKind::kPause:
       return false;
     case StepKind::kColours:
-      if (a.given != 1 || a.foreground > 31) throw "a live operation sets a valid foreground only";
+      if (a.given != 1 || a.foreground > 31) throw "a deferred operation sets a valid foreground only";
       at.foreground = a.foreground;
       return false;
     case StepKind::kMove:
       if (a.row < 1 || a.row >= kTextWindowRows || a.column < 1 || a.column > platform::kNarrowColumns)
-        throw "a live move stays inside the text window";
+        throw "a deferred move stays inside the text window";
       at.row = a.row, at.column = a.column;
       return false;
     case StepKind::kEmptyLine:
@@ -106,7 +107,7 @@ constexpr bool Pass(const Step& a, LiveStep& at, LiveField& field) {
       return false;
     case StepKind::kNumber:
     case StepKind::kPlainNumber: {
-      if (at.row == 0 || at.foreground == kAsBefore) throw "a live field needs a known place and foreground";
+      if (at.row == 0 || at.foreground == kAsBefore) throw "a deferred field needs a known place and foreground";
       const bool pictured = a.kind == StepKind::kNumber;
       const auto width = static_cast<std::uint8_t>(pictured ? a.picture.Width() : 3);
       field = {at.row, at.column, width, at.foreground, a.argument, pictured, a.picture, a.ending};
@@ -114,27 +115,27 @@ constexpr bool Pass(const Step& a, LiveStep& at, LiveField& field) {
       return true;
     }
     default:
-      throw "a live operation only colours, moves and prints numbers";
+      throw "a deferred operation only colours, moves and prints numbers";
   }
 }
 
 }  // namespace detail
 
-// Reads a flattened table as a live operation starting from `entry`: every
+// Reads a flattened table as a deferred operation starting from `entry`: every
 // field needs a known place and foreground, and the end leaves both known.
 template <const auto& kActions>
-consteval auto DeriveLive(std::uint8_t id, LiveStep entry) {
-  LiveTable<detail::FieldCount(kActions), kActions.size() + 1> table{.id = id};
-  LiveStep at{.table = id, .done = 0, .row = entry.row, .column = entry.column, .foreground = entry.foreground};
+consteval auto DeriveDeferred(std::uint8_t id, DeferredStep entry) {
+  DeferredTable<detail::FieldCount(kActions), kActions.size() + 1> table{.id = id};
+  DeferredStep at{.table = id, .done = 0, .row = entry.row, .column = entry.column, .foreground = entry.foreground};
   for (std::size_t k = 0; k < kActions.size(); ++k) {
     table.polls[k] = at;
     table.fieldAt[k] = kNoField;
-    LiveField field;
+    DeferredField field;
     if (!detail::Pass(kActions[k], at, field)) continue;
     table.fieldAt[k] = at.done;
     table.fields[at.done++] = field;
   }
-  if (at.row == 0 || at.foreground == kAsBefore) throw "a live operation ends with a known cursor and foreground";
+  if (at.row == 0 || at.foreground == kAsBefore) throw "a deferred operation ends with a known cursor and foreground";
   table.polls[kActions.size()] = at;
   table.fieldAt[kActions.size()] = kNoField;
   return table;
@@ -142,27 +143,27 @@ consteval auto DeriveLive(std::uint8_t id, LiveStep entry) {
 
 // Whether no two fields overlap at their widths: each stands in a place of its own.
 template <std::size_t N>
-constexpr bool FieldsApart(const std::array<LiveField, N>& fields) {
+constexpr bool FieldsApart(const std::array<DeferredField, N>& fields) {
   for (std::size_t i = 0; i < N; ++i) {
     for (std::size_t j = i + 1; j < N; ++j) {
-      const LiveField &a = fields[i], &b = fields[j];
+      const DeferredField &a = fields[i], &b = fields[j];
       if (a.row == b.row && a.column < b.column + b.width && b.column < a.column + a.width) return false;
     }
   }
   return true;
 }
 
-// The values of the live operations' fields, stored at their polls, and
+// The values of the deferred operations' fields, stored at their polls, and
 // their rendering into video memory.
-class LiveFields final {
+class DeferredFields final {
  public:
   static constexpr std::size_t kTables = 2;
   static constexpr std::size_t kMaxFields = 12;
 
-  LiveFields(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap,
-             std::array<std::span<const LiveField>, kTables> tables);
+  DeferredFields(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap,
+                 std::array<std::span<const DeferredField>, kTables> tables);
 
-  // Runs a live operation: a poll before every action and after the last,
+  // Runs a deferred operation: a poll before every action and after the last,
   // each field's value stored right after its poll; `value(argument)` gives
   // it. A frame the console asked for is rendered and taken at the end.
   template <const auto& kTable, class Value>
@@ -197,7 +198,7 @@ class LiveFields final {
     if constexpr (kField != kNoField) values[kField] = value(kTable.fields[kField].argument);
   }
   // A poll that will act on a press: records the step it stands at, then polls.
-  [[gnu::noinline]] void Note(LiveStep at);
+  [[gnu::noinline]] void Note(DeferredStep at);
   // Renders a table in which a field changed, every field of it, in the
   // order they were stored: what this run has not reached yet first. A
   // field's text may run into the next one's first cells (a tally past
@@ -207,10 +208,10 @@ class LiveFields final {
   TextScreen& screen_;
   Printer& printer_;
   sim::ExitKeyTrap& trap_;
-  std::array<std::span<const LiveField>, kTables> tables_;
+  std::array<std::span<const DeferredField>, kTables> tables_;
   std::array<Values, kTables> values_;
   std::array<Values, kTables> rendered_;
-  LiveStep step_;
+  DeferredStep step_;
 };
 
 }  // namespace talmorven::screen

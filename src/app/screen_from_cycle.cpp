@@ -1,4 +1,4 @@
-#include "app/drawing_screen.h"
+#include "app/screen_from_cycle.h"
 
 #include "app/simulator.h"
 
@@ -10,12 +10,14 @@ std::optional<platform::ProcessExit> ShowScreenOf(platform::Machine& machine, co
   try {
     simulator.Lifecycle().StartProgram();
     screen.PrepareScreen();
-    screen.ShowStartScreen(values.selected);
-    // Each field shows its latest value whatever came before: values never shrink.
-    const bool lastIsWin = values.lastWin != 0 && values.lastWin == values.drawing;
-    if (values.lastWin != 0 && !lastIsWin) screen.ShowWinningDraw(values.hits, values.winning);
+    screen.ShowStartScreen(values.player);
+    // Each field shows its latest value whatever came before: values never
+    // shrink. Six hits end the run, so they are always the last drawing shown.
+    const std::optional<sim::WinningDrawing>& win = values.lastWinning;
+    const bool lastIsWin = win && (win->drawing == values.drawing || win->hits == sim::Single{6});
+    if (win && !lastIsWin) screen.ShowWinningDraw(win->hits, win->sorted);
     screen.ShowDrawResult(values.count, values.drawn, values.tallies);
-    if (lastIsWin) screen.ShowWinningDraw(values.hits, values.winning);
+    if (lastIsWin) screen.ShowWinningDraw(win->hits, win->sorted);
     simulator.Flush();
   } catch (const platform::ProcessExit& exit) {
     return exit;

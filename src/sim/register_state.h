@@ -1,8 +1,8 @@
 // The state of a run as the fast routines (sim/fast_drawing.h) hold it: in
 // locals, so in registers, inside the loop. Nothing is stored before a poll;
 // a poll whose press is ready hands the state over (HandOver) to the program
-// state, exactly as the literal routines (sim/drawing.h) hold it at that
-// poll, and only then acts on the press.
+// state, exactly as the literal routines of the tests' reference hold it at
+// that poll, and only then acts on the press.
 #pragma once
 
 #include <array>
@@ -19,7 +19,7 @@ namespace talmorven::sim {
 enum class Flag : std::uint8_t { kUnset, kClear, kSet };
 inline constexpr std::array<std::string_view, 3> kFlagText{"", kNo, kYes};
 
-struct LiveState {
+struct RegisterState {
   std::array<Single, 7> drawn{};  // DrawnList; entry 0 stays 0
   Single count = 0;               // DrawCount
   Single hits = 0;                // HitCount, once the routine that sets it is past its first poll
@@ -38,18 +38,18 @@ inline std::uint64_t MaskOf(std::span<const Single> numbers) {
 inline std::uint64_t MaskOf(const std::array<Single, 7>& list) { return MaskOf(std::span(list).subspan(1)); }
 
 // The program state's part that the fast routines hold.
-inline LiveState Load(const ProgramState& s) {
+inline RegisterState Load(const ProgramState& s) {
   const Flag win = s.WinFlag == kYes ? Flag::kSet : s.WinFlag == kNo ? Flag::kClear : Flag::kUnset;
   return {s.DrawnList, s.DrawCount, s.HitCount, s.HitTally, win, MaskOf(s.DrawnList)};
 }
 
 // Writes what the fast routines hold into the program state, as held.
-inline void Store(const LiveState& live, ProgramState& s) {
-  s.DrawnList = live.drawn;
-  s.DrawCount = live.count;
-  s.HitCount = live.hits;
-  s.HitTally = live.tally;
-  s.WinFlag = kFlagText[static_cast<int>(live.win)];
+inline void Store(const RegisterState& held, ProgramState& s) {
+  s.DrawnList = held.drawn;
+  s.DrawCount = held.count;
+  s.HitCount = held.hits;
+  s.HitTally = held.tally;
+  s.WinFlag = kFlagText[static_cast<int>(held.win)];
 }
 
 // Where a poll of CountHits stands, for the two values the fast routine
@@ -90,8 +90,8 @@ inline Single HitsAmong(const ProgramState& s, int comparisons) {
 }
 
 // Writes the state into the program state as the literal routines hold it at poll `point`.
-inline void HandOver(const LiveState& live, int point, ProgramState& s) {
-  Store(live, s);
+inline void HandOver(const RegisterState& held, int point, ProgramState& s) {
+  Store(held, s);
   const PollPoint at = kPollPoints[point];
   if (at.comparisons >= 0) s.HitCount = HitsAmong(s, at.comparisons);
   const int hits = static_cast<int>(s.HitCount);
@@ -101,18 +101,18 @@ inline void HandOver(const LiveState& live, int point, ProgramState& s) {
 // The fast routines' poll: one load and a branch that is never taken unless
 // a press is ready; then the cold path hands the state over and polls the trap.
 template <class Trap>
-class LivePoll {
+class RegisterPoll {
  public:
-  LivePoll(Trap& trap, ProgramState& state) : trap_(&trap), state_(&state) {}
+  RegisterPoll(Trap& trap, ProgramState& state) : trap_(&trap), state_(&state) {}
 
-  [[gnu::always_inline]] void operator()(const LiveState& live, int point = kAsHeld) const {
-    if (trap_->PressReady()) [[unlikely]] Act(*trap_, *state_, live, point);
+  [[gnu::always_inline]] void operator()(const RegisterState& held, int point = kAsHeld) const {
+    if (trap_->PressReady()) [[unlikely]] Act(*trap_, *state_, held, point);
   }
 
  private:
   // Handed the state by value, so that the loop never stores it on the way.
-  [[gnu::cold, gnu::noinline]] static void Act(Trap& trap, ProgramState& state, LiveState live, int point) {
-    HandOver(live, point, state);
+  [[gnu::cold, gnu::noinline]] static void Act(Trap& trap, ProgramState& state, RegisterState held, int point) {
+    HandOver(held, point, state);
     trap.PollExitKey();
   }
 

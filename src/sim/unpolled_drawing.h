@@ -3,19 +3,19 @@
 // nothing else, so a state seen twice starts the same sequence of drawings.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "sim/fast_drawing.h"
 #include "sim/interfaces.h"
-#include "sim/live_state.h"
 #include "sim/program_state.h"
+#include "sim/random_generator.h"
+#include "sim/register_state.h"
 
 namespace talmorven::sim {
 
 // A poll that does nothing: the drawings are worked out outside a run.
 struct NoPoll {
-  void operator()(const LiveState&, int = kAsHeld) const {}
+  void operator()(const RegisterState&, int = kAsHeld) const {}
 };
 
 // A drawing as the run makes it.
@@ -29,8 +29,8 @@ struct DrawingOutcome {
 // combination; leaves the generator at the start of drawing 1.
 template <class Generator>
 Combination PlayersCombination(Generator& generator) {
-  generator.Randomize(static_cast<std::int16_t>(std::lround(ProgramState{}.SeedValue)));
-  LiveState s;
+  generator.Randomize(SeedFrom(ProgramState{}.SeedValue));
+  RegisterState s;
   fast::DrawCombination(s, generator, NoPoll{});
   fast::SortCombination(s, NoPoll{});
   return {s.drawn[1], s.drawn[2], s.drawn[3], s.drawn[4], s.drawn[5], s.drawn[6]};
@@ -39,7 +39,7 @@ Combination PlayersCombination(Generator& generator) {
 // The next drawing against the player's numbers `selected`; advances the generator past it.
 template <class Generator>
 DrawingOutcome NextDrawing(Generator& generator, std::uint64_t selected) {
-  LiveState s;
+  RegisterState s;
   fast::DrawCombination(s, generator, NoPoll{});
   fast::CountHits(s, selected, NoPoll{});
   DrawingOutcome outcome;

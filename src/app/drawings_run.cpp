@@ -1,10 +1,11 @@
-#include "app/headless.h"
+#include "app/drawings_run.h"
 
-#include "app/drawing_screen.h"
-#include "app/drawing_values.h"
+#include "app/json_line.h"
+#include "app/screen_from_cycle.h"
 #include "console/progress_line.h"
 #include "platform/exit_status.h"
 #include "sim/cycle.h"
+#include "sim/random_generator.h"
 
 namespace talmorven::app {
 
@@ -29,14 +30,7 @@ std::string ScreenText(const platform::Frame& frame) {
   return text;
 }
 
-DrawingValues ValuesOf(const sim::ScreenValues& screen, std::uint64_t asked) {
-  DrawingValues values{.drawing = asked, .count = screen.count, .player = screen.selected, .drawn = screen.drawn,
-                       .tallies = screen.tallies, .lastWinning = std::nullopt};
-  if (screen.lastWin != 0) values.lastWinning = WinningDrawing{screen.hits, screen.winning};
-  return values;
-}
-
-int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json) {
+int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json) {
   std::optional<console::ProgressLine> meter;
   if (progress != nullptr) meter.emplace(progress, console::ProgressLine::kNoTotal);
   // The search for the first cycle reports the drawings done; nothing else
@@ -47,7 +41,7 @@ int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool js
   if (meter) meter->Clear();
   const sim::ScreenValues values = cycle.At(last);  // what the screen of drawing `last` is printed from
   if (json) {
-    std::fputs(JsonLine(ValuesOf(values, last)).c_str(), out);
+    std::fputs(JsonLine(values).c_str(), out);
     return platform::exit_status::kOk;
   }
   platform::Machine machine;

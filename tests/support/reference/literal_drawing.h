@@ -1,6 +1,7 @@
-// Drawing, ordering and hit counting on the shared program state, literally:
-// the reference that the routines the program runs (sim/fast_drawing.h) are
-// tested against, poll by poll.
+// The frozen reference the fast core is held against: drawing, ordering and
+// hit counting on the shared program state, literally, as first written. The
+// routines the program runs (sim/fast_drawing.h) are tested against these,
+// poll by poll; change them only to fix a fault found in both.
 //
 // Each routine polls the exit key at the top of every loop iteration, before
 // every draw and before each step outside a loop; a poll may end the run.
@@ -12,23 +13,13 @@
 #include <utility>
 
 #include "sim/interfaces.h"
+#include "sim/numbers.h"
 #include "sim/program_state.h"
 #include "sim/single.h"
 
 namespace talmorven::sim {
 
-inline constexpr Single kRangeSize = 49;
-inline constexpr Single kOffset = 1;
-inline constexpr int kEntries = 6;
-
-// The number a random fraction draws: the integer part of r * 49 + 1, each
-// operation rounded to single precision. The sum lies in [1, 50), where
-// truncation is the integer part and needs no call to the maths library.
-inline int DrawnNumber(Single r) {
-  const Single product = r * kRangeSize;
-  const Single sum = product + kOffset;
-  return static_cast<int>(sum);
-}
+// The number a random fraction draws, as the program state holds it.
 inline Single NumberFor(Single r) { return static_cast<Single>(DrawnNumber(r)); }
 
 // Fills DrawnList 1..6 with six different numbers, in the order drawn, and counts the drawing.

@@ -1,7 +1,8 @@
-// The run without a terminal: where it stops, what it reports on the way,
-// and the screen it leaves, against the golden screens the real program's
-// --drawings is also checked with.
-#include "app/headless.h"
+// What the --drawings run is held against and how it writes a screen out: the
+// whole run stopped at a drawing (support/run_to_drawing.h), where it stops,
+// what it reports on the way and the screen it leaves, against the golden
+// screens the real program's --drawings is also checked with; and ScreenText.
+#include "app/drawings_run.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,13 @@
 
 #include "support/fakes.h"
 #include "support/in_memory_run.h"
+#include "support/run_to_drawing.h"
 
 namespace talmorven::app {
 namespace {
+
+using testing::ProgressReport;
+using testing::RunToDrawing;
 
 // The golden screen of a drawing, as kept in the tests.
 std::string Golden(std::uint64_t drawing) {
@@ -54,7 +59,7 @@ class Recorder final : public ProgressReport {
   std::vector<std::uint64_t> reports;
 };
 
-TEST(Headless, ScreensOfTheEarlyAndFirstWinningDrawingsMatchTheGoldenOnes) {
+TEST(DrawingsRun, ScreensOfTheEarlyAndFirstWinningDrawingsMatchTheGoldenOnes) {
   // Drawings 1 and 2; 16, the first with three hits; 2,693, the first with
   // four; 12,493, the first with five.
   for (std::uint64_t drawing : {1, 2, 16, 2693, 12493}) {
@@ -68,8 +73,8 @@ TEST(Headless, ScreensOfTheEarlyAndFirstWinningDrawingsMatchTheGoldenOnes) {
   }
 }
 
-TEST(Headless, StopsRightAfterTheDrawingAskedForWhateverTheReports) {
-  constexpr std::uint64_t every = DrawingCounter::kReportEvery;
+TEST(DrawingsRun, StopsRightAfterTheDrawingAskedForWhateverTheReports) {
+  constexpr std::uint64_t every = sim::kReportEvery;
   static_assert(every == 16384, "the counts shown below");
   struct Case {
     std::uint64_t last;
@@ -88,7 +93,7 @@ TEST(Headless, StopsRightAfterTheDrawingAskedForWhateverTheReports) {
   }
 }
 
-TEST(Headless, SixHitsStopTheRunBeforeItsEndWithTheLastDrawingShown) {
+TEST(DrawingsRun, SixHitsStopTheRunBeforeItsEndWithTheLastDrawingShown) {
   platform::Machine machine;
   // A key waiting, so that a run let through to its end would end rather than wait.
   machine.keyboard.KeyDown(30, 'a');
@@ -102,7 +107,7 @@ TEST(Headless, SixHitsStopTheRunBeforeItsEndWithTheLastDrawingShown) {
   EXPECT_EQ(screen.at(23), "           PRESS  F1  TO EXIT");
 }
 
-TEST(Headless, ScreenTextTrimsEachRowAndShowsCodeZeroAsABlank) {
+TEST(DrawingsRun, ScreenTextTrimsEachRowAndShowsCodeZeroAsABlank) {
   platform::VideoAdapter video(1);  // 40 columns
   video.WriteRow(0, 0, std::string_view("a b  ", 5), 0x07);
   video.WriteRow(1, 3, std::string_view("x\0y\0\0", 5), 0x07);

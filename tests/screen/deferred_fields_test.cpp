@@ -1,8 +1,8 @@
-// The live fields and the frames a run hands the console: the rule that lets
-// a field keep only its latest value, the screen F1 leaves at any poll, and
-// frames asked for at any moment, each of which must show a state the
+// The deferred fields and the frames a run hands the console: the rule that
+// lets a field keep only its latest value, the screen F1 leaves at any poll,
+// and frames asked for at any moment, each of which must show a state the
 // program passes through at a poll (tests/app/traces).
-#include "screen/live_fields.h"
+#include "screen/deferred_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ const sim::Combination kSelected{9, 10, 16, 22, 27, 41};
 // change the text's width; both ends included.
 struct FieldRange {
   const char* name;
-  LiveField field;
+  DeferredField field;
   sim::Single least, most;
   bool fills;  // every value fills the picture exactly
 };
@@ -56,13 +56,13 @@ std::vector<sim::Single> Samples(sim::Single least, sim::Single most) {
   return values;
 }
 
-// The rule the live fields rest on, for the values the driver gives them:
+// The rule the deferred fields rest on, for the values the driver gives them:
 // the count and the tallies never decrease, a drawing's numbers lie in 1 to
 // 49, a winning drawing has 3 to 6 hits, and only the run's last drawing can
 // hit six. Each text is at least its field's width (exactly it where the
 // next field's place depends on it), widens only as the value grows, and
 // never reaches the row's last column, where it would wrap.
-TEST(LiveFields, EveryValueAFieldTakesKeepsItInPlaceAndNeverShrinks) {
+TEST(DeferredFields, EveryValueAFieldTakesKeepsItInPlaceAndNeverShrinks) {
   const auto draw = SimulationScreen::DrawResultFields();
   const auto win = SimulationScreen::WinningDrawFields();
   ASSERT_EQ(draw.size(), 11u);
@@ -93,7 +93,7 @@ TEST(LiveFields, EveryValueAFieldTakesKeepsItInPlaceAndNeverShrinks) {
 }
 
 // The places and colours read from the tables, as the screen shows them.
-TEST(LiveFields, FieldsStandWhereTheTablesPutThemInTheirColours) {
+TEST(DeferredFields, FieldsStandWhereTheTablesPutThemInTheirColours) {
   const auto draw = SimulationScreen::DrawResultFields();
   const auto win = SimulationScreen::WinningDrawFields();
   const int drawnColumns[] = {14, 18, 22, 26, 30, 34};
@@ -255,7 +255,7 @@ sim::Combination Numbers(std::array<int, 6> n) {
 // F1 acted on at any boundary of an operation: every field is either wholly
 // old or wholly new, the new ones are a prefix in the order of the steps, and
 // there is a boundary between every two fields and after the last.
-TEST(SimulationScreen, ExitKeyAtAnyBoundaryLeavesOnlyWholeSteps) {
+TEST(DeferredFields, ExitKeyAtAnyBoundaryLeavesOnlyWholeSteps) {
   const std::array<int, 6> oldDrawn{1, 2, 3, 4, 5, 6}, newDrawn{41, 32, 24, 12, 22, 19};
   const std::array<int, 6> oldWin{1, 2, 3, 4, 5, 6}, newWin{11, 12, 13, 14, 15, 16};
   struct Case {
@@ -370,11 +370,11 @@ struct PollRig {
   StepRunner runner{text, printer, trap};
 };
 
-// A live operation ended at any poll leaves exactly what writing its table
+// A deferred operation ended at any poll leaves exactly what writing its table
 // step by step leaves there: every cell, the cursor and the colours in force.
 // After the start screen, after a winning drawing (other colours in force at
 // the start, and a 3-hit tally whose "%" text runs into the next field).
-TEST(LiveFields, AnyPollLeavesWhatWritingTheTableStepByStepLeaves) {
+TEST(DeferredFields, AnyPollLeavesWhatWritingTheTableStepByStepLeaves) {
   const sim::Combination old{1, 2, 3, 4, 5, 6};
   const auto start = [](SimulationScreen& s) {
     s.PrepareScreen();
@@ -403,18 +403,18 @@ TEST(LiveFields, AnyPollLeavesWhatWritingTheTableStepByStepLeaves) {
     SCOPED_TRACE(c.name);
     const auto& a = c.arguments;
     for (std::uint64_t k = 1;; ++k) {
-      PollRig live, reference;
-      c.before(live.screen);
-      if (k % 2 == 0) live.screen.Flush();  // the fields before rendered already, or not yet
+      PollRig deferred, reference;
+      c.before(deferred.screen);
+      if (k % 2 == 0) deferred.screen.Flush();  // the fields before rendered already, or not yet
       c.before(reference.screen);
       reference.screen.Flush();
-      const bool ended = live.EndAt(k, [&] {
-        if (c.winning) return live.screen.ShowWinningDraw(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]});
-        live.screen.ShowDrawResult(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]}, {a[7], a[8], a[9], a[10]});
+      const bool ended = deferred.EndAt(k, [&] {
+        if (c.winning) return deferred.screen.ShowWinningDraw(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]});
+        deferred.screen.ShowDrawResult(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]}, {a[7], a[8], a[9], a[10]});
       });
       const auto steps = c.winning ? SimulationScreen::WinningDrawSteps() : SimulationScreen::DrawResultSteps();
       EXPECT_EQ(reference.EndAt(k, [&] { reference.runner.RunNow(steps, a); }), ended);
-      ASSERT_TRUE(live.Seen() == reference.Seen()) << "poll " << k;
+      ASSERT_TRUE(deferred.Seen() == reference.Seen()) << "poll " << k;
       if (!ended) break;
     }
   }

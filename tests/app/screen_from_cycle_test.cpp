@@ -13,18 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "app/drawing_screen.h"
+#include "app/drawings_run.h"
 #include "app/forwarding_view.h"
-#include "app/headless.h"
+#include "app/screen_from_cycle.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "sim/cycle.h"
 #include "support/fakes.h"
 #include "support/long_test.h"
 #include "support/poll_trace.h"
+#include "support/run_to_drawing.h"
 
 namespace talmorven::app {
 namespace {
+
+using testing::RunToDrawing;
 
 // A script of numbers that the generator draws in turn; after the last it
 // goes back to `loop`. Its state is the place in the script.
@@ -58,6 +61,11 @@ const Script kWinBeforeTheCycle{{1, 2, 3, 4, 5, 6, 1, 2, 3, 40, 41, 42, 43, 44, 
                                 12};
 // The player's 1 to 6, two drawings of three and four hits, then all six.
 const Script kSixHitsAtThree{{1, 2, 3, 4, 5, 6, 1, 2, 3, 30, 31, 32, 6, 5, 4, 3, 33, 34, 6, 5, 4, 3, 2, 1}, 0};
+
+// The last winning drawing up to the screen's; 0: none yet.
+std::uint64_t LastWin(const sim::ScreenValues& values) {
+  return values.lastWinning ? values.lastWinning->drawing : 0;
+}
 
 // The screen after a drawing of the step-by-step run, and its last winning drawing.
 struct Seen {
@@ -121,7 +129,7 @@ void ExpectSameScreens(const sim::DrawingCycle<Generator>& cycle, const std::set
     EXPECT_EQ(testing::Digest(fromCycle), testing::Digest(step.frame))
         << "drawing " << n << "\nstep by step:\n" << ScreenText(step.frame) << "from the cycle:\n"
         << ScreenText(fromCycle);
-    EXPECT_EQ(cycle.At(n).lastWin, step.lastWin) << "drawing " << n;
+    EXPECT_EQ(LastWin(cycle.At(n)), step.lastWin) << "drawing " << n;
   }
 }
 
@@ -130,7 +138,7 @@ void AddAround(std::set<std::uint64_t>& at, std::uint64_t from, std::uint64_t be
   for (std::uint64_t n = from - before; n <= from + after; ++n) at.insert(n);
 }
 
-TALMORVEN_LONG_TEST(DrawingScreen, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
+TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
   const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [](std::uint64_t) {});
   const std::uint64_t start = cycle.CycleStart(), repeat = cycle.Repeat(), period = repeat - start;
   ASSERT_GT(period, 1000u);
@@ -140,15 +148,15 @@ TALMORVEN_LONG_TEST(DrawingScreen, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
   AddAround(at, repeat + period, 3, 3);
   // The last winning drawing of the first lap is still on the screen in the second.
   const sim::ScreenValues second = cycle.At(repeat);
-  EXPECT_GT(second.lastWin, 0u);
-  EXPECT_LT(second.lastWin, repeat);
+  EXPECT_GT(LastWin(second), 0u);
+  EXPECT_LT(LastWin(second), repeat);
   EXPECT_EQ(second.drawn, cycle.At(start).drawn);
   ExpectSameScreens(cycle, at);
 }
 
 // A run of two drawings a lap, each with three hits: the count and the
 // tally of three hits stop at 16,777,216, shown the same both ways.
-TALMORVEN_LONG_TEST(DrawingScreen, AgreesWithTheRunPastTheTalliesLimitWhenEveryDrawingWins) {
+TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunPastTheTalliesLimitWhenEveryDrawingWins) {
   using Generator = CyclingScript<kEveryDrawingWins>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
   EXPECT_EQ(cycle.CycleStart(), 2u);
@@ -184,8 +192,8 @@ TEST(DrawingScreen, AgreesWithTheRunWhenTheCyclesFirstDrawingWins) {
   ASSERT_EQ(cycle.CycleStart(), 2u);
   ASSERT_EQ(cycle.Repeat(), 4u);
   constexpr std::uint64_t kLimit = 16'777'216;
-  EXPECT_EQ(cycle.At(1'000'000).lastWin, 1'000'000u);  // even: the lap's first drawing
-  EXPECT_EQ(cycle.At(1'000'001).lastWin, 1'000'001u);
+  EXPECT_EQ(LastWin(cycle.At(1'000'000)), 1'000'000u);  // even: the lap's first drawing
+  EXPECT_EQ(LastWin(cycle.At(1'000'001)), 1'000'001u);
   EXPECT_EQ(cycle.At(kLimit).tallies, (sim::Tallies{16'777'215, 0, 0, 0}));
   EXPECT_EQ(cycle.At(kLimit + 1).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
   EXPECT_EQ(cycle.At(kLimit + 5).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
@@ -195,24 +203,27 @@ TEST(DrawingScreen, AgreesWithTheRunWhenTheCyclesFirstDrawingWins) {
 
 // A lap that starts with a drawing of no hits shows the previous lap's
 // winning drawing, not the one before the cycle.
-TEST(DrawingScreen, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
+TEST(ScreenFromCycle, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
   using Generator = CyclingScript<kWinBeforeTheCycle>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
   EXPECT_EQ(cycle.CycleStart(), 2u);
-  EXPECT_EQ(cycle.At(1'000'000'000'000ull).lastWin, 999'999'999'999u);
+  EXPECT_EQ(LastWin(cycle.At(1'000'000'000'000ull)), 999'999'999'999u);
   ExpectSameScreens(cycle, {1, 2, 3, 4, 5, 6, 7});
 }
 
 // Six hits end the run: any drawing after shows the screen of the last.
-TEST(DrawingScreen, SixHitsAreTheLastScreenForAnyLaterDrawing) {
+TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
   using Generator = CyclingScript<kSixHitsAtThree>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
   EXPECT_EQ(cycle.SixHits(), 3u);
   for (const std::uint64_t n : {3ull, 4ull, 1'000'000'000'000ull}) {
     platform::Machine machine;
     ASSERT_FALSE(RunToDrawing(machine, n, nullptr, Generator()).has_value());
+    // The whole frame: cursor and colours show the order of the last two operations.
+    EXPECT_EQ(testing::Digest(FromCycle(cycle, n)), testing::Digest(machine.video.Capture())) << "drawing " << n;
     EXPECT_EQ(ScreenText(FromCycle(cycle, n)), ScreenText(machine.video.Capture())) << "drawing " << n;
-    EXPECT_EQ(cycle.At(n).drawing, 3u);
+    EXPECT_EQ(LastWin(cycle.At(n)), 3u);
+    EXPECT_EQ(cycle.At(n).count, 3.0f);
   }
   ExpectSameScreens(cycle, {1, 2});
 }

@@ -1,22 +1,22 @@
-// The program without a terminal: the screen after a chosen drawing, as
-// text. --drawings works it out from the cycle of the drawings
-// (app/drawing_screen.h); RunToDrawing, the whole run over an in-memory
-// machine stopped once the drawing is complete, is what the tests check that
-// against.
+// The whole run over an in-memory machine, stopped once a chosen drawing is
+// complete: what the tests check the screen worked out from the cycle of the
+// drawings against.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
-#include <string>
 
-#include "app/drawing_values.h"
+#include "app/forwarding_view.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "sim/cycle.h"
+#include "support/stop_run.h"
 
-namespace talmorven::app {
+namespace talmorven::testing {
+
+using app::ForwardingView;
+using app::Simulator;
 
 // Told, every so many drawings, how many are done.
 class ProgressReport {
@@ -33,9 +33,6 @@ class ProgressReport {
 // the program's count stops at 16,777,216.
 class DrawingCounter final : public ForwardingView {
  public:
-  // How many drawings pass between two progress reports.
-  static constexpr std::uint64_t kReportEvery = 1 << 14;
-
   DrawingCounter(std::uint64_t last, ProgressReport* progress)
       : last_(last), progress_(progress), checkpoint_(NextCheckpoint(0)) {}
 
@@ -52,7 +49,7 @@ class DrawingCounter final : public ForwardingView {
   // The count at which the next report or the stop is due.
   std::uint64_t NextCheckpoint(std::uint64_t now) const {
     if (progress_ == nullptr) return last_ + 1;
-    return std::min(last_ + 1, now + kReportEvery);
+    return std::min(last_ + 1, now + sim::kReportEvery);
   }
   // Stops the run past the last drawing, or reports progress.
   void Checkpoint() {
@@ -90,18 +87,4 @@ std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, st
   return std::nullopt;
 }
 
-// The values of the screen of drawing `asked`, as --json writes them.
-DrawingValues ValuesOf(const sim::ScreenValues& screen, std::uint64_t asked);
-
-// The display as text: one line per row of the mode's width, trailing blanks
-// trimmed; character code 0 shows as a blank.
-std::string ScreenText(const platform::Frame& frame);
-
-// The --drawings run: works out the screen after drawing `last` from the
-// cycle of the drawings, then writes it to `out`, or with `json` the values it
-// is printed from as one line of JSON. Shows progress on `progress` (a
-// terminal) unless it is null, while the cycle is being found, and clears it
-// then. Returns the exit status.
-int RunHeadless(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json = false);
-
-}  // namespace talmorven::app
+}  // namespace talmorven::testing

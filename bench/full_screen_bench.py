@@ -4,7 +4,7 @@ console thread's share of a core, bytes a second to the terminal, peak
 resident memory and the time from the start to the first frame (each the
 worst of the three runs). Every run ends with F1 and must exit with status 0.
 
-    python3 bench/live_bench.py [BINARY]
+    python3 bench/full_screen_bench.py [BINARY]
 """
 
 import fcntl
@@ -20,7 +20,7 @@ import time
 try:
     import pyte
 except ImportError:
-    sys.exit("live_bench.py needs pyte: the Debian package python3-pyte (scripts/install-deps), "
+    sys.exit("full_screen_bench.py needs pyte: the Debian package python3-pyte (scripts/install-deps), "
              "for the system's /usr/bin/python3")
 
 ROWS, COLUMNS = 25, 80
@@ -106,7 +106,7 @@ class RunFailed(Exception):
     pass
 
 
-class LiveRun:
+class FullScreenRun:
     """One run of the program in a fresh pseudo-terminal, read as it goes."""
 
     def __init__(self, binary):
@@ -202,7 +202,7 @@ def measure(binary, runs=RUNS):
     """Best of `runs` for the rate, worst of them for the rest."""
     results = []
     for _ in range(runs):
-        run = LiveRun(binary)
+        run = FullScreenRun(binary)
         try:
             figures = run.measure()
             figures["peak_rss_bytes"] = run.peak_resident_bytes()

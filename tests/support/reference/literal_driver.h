@@ -1,16 +1,17 @@
-// The program driver as it was first written, over the literal routines of
-// sim/drawing.h with the program state in memory: the reference that the
-// driver the program runs (sim/driver.h) is tested against, poll by poll.
+// The frozen reference the fast driver is held against: the program driver as
+// it was first written, over the literal routines (literal_drawing.h) with the
+// program state in memory. The driver the program runs (sim/driver.h) is
+// tested against it, poll by poll.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-#include "sim/drawing.h"
 #include "sim/interfaces.h"
+#include "sim/numbers.h"
 #include "sim/program_state.h"
 #include "sim/random_generator.h"
+#include "support/reference/literal_drawing.h"
 
 namespace talmorven::testing {
 namespace literal {
@@ -106,9 +107,6 @@ class LiteralDriver final : private ExitHandler {
   }
 
   void Poll() { trap_.PollExitKey(); }
-
-  // The seed: the nearest whole number, halves away from zero, as 16 bits.
-  static std::int16_t SeedFrom(Single value) { return static_cast<std::int16_t>(std::lround(value)); }
 
   SimulationView& view_;
   ExitKeyTrap& trap_;

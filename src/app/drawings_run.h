@@ -1,0 +1,26 @@
+// The --drawings run, which needs no terminal: the screen after a chosen
+// drawing, as text. --drawings works it out from the cycle of the drawings
+// (app/screen_from_cycle.h).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/machine.h"
+#include "sim/cycle.h"
+
+namespace talmorven::app {
+
+// The display as text: one line per row of the mode's width, trailing blanks
+// trimmed; character code 0 shows as a blank.
+std::string ScreenText(const platform::Frame& frame);
+
+// The --drawings run: works out the screen after drawing `last` from the
+// cycle of the drawings, then writes it to `out`, or with `json` the values it
+// is printed from as one line of JSON. Shows progress on `progress` (a
+// terminal) unless it is null, while the cycle is being found, and clears it
+// then. Returns the exit status.
+int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json = false);
+
+}  // namespace talmorven::app

@@ -1,0 +1,200 @@
+#include "console/colour_depth.h"
+
+#include <curses.h>
+#include <term.h>  // setupterm; it names every capability as a macro (lines, columns...), so avoid those words here
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "console/terminfo.h"
+
+namespace talmorven::console {
+
+namespace {
+
+// Colour numbers a direct-colour type takes: every 0xRRGGBB.
+constexpr int kDirectColours = 1 << 24;
+
+// Whether an environment variable is set and not empty.
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether COLORTERM says the terminal draws 24-bit colour.
+bool Announces24Bit() {
+  const char* value = std::getenv("COLORTERM");
+  if (value == nullptr) return false;
+  const std::string_view announced = value;
+  return announced == "truecolor" || announced == "24bit";
+}
+
+// Whether `escape` sent for `value` carries it as its three RGB components,
+// the last parameters of the sequence, in either form (`;` or `:`).
+bool CarriesRgb(std::string_view escape, int value) {
+  const std::string format(escape);
+  const char* sent = tiparm(format.c_str(), value);
+  if (sent == nullptr) return false;
+  const std::string red = std::to_string((value >> 16) & 255);
+  const std::string green = std::to_string((value >> 8) & 255);
+  const std::string blue = std::to_string(value & 255);
+  const std::string_view text = sent;
+  for (const char separator : {';', ':'}) {
+    const std::string tail = separator + red + separator + green + separator + blue + "m";
+    if (text.ends_with(tail)) return true;
+  }
+  return false;
+}
+
+// A terminal type's description, loaded without making it the current one,
+// and freed at the end of the scope.
+class LoadedType {
+ public:
+  // Loads `type`, or TERM's type when null.
+  explicit LoadedType(const char* type) : previous_(cur_term) {
+    int error = 0;
+    if (setupterm(type, STDOUT_FILENO, &error) == OK) loaded_ = cur_term;
+    set_curterm(previous_);
+  }
+  ~LoadedType() {
+    if (loaded_ != nullptr) del_curterm(loaded_);
+    set_curterm(previous_);
+  }
+  LoadedType(const LoadedType&) = delete;
+  LoadedType& operator=(const LoadedType&) = delete;
+
+  bool Installed() const { return loaded_ != nullptr; }
+  // Makes it the current description, for tigetstr and the like.
+  void Use() const { set_curterm(loaded_); }
+  TERMINAL* Get() const { return loaded_; }
+
+ private:
+  TERMINAL* previous_;
+  TERMINAL* loaded_ = nullptr;
+};
+
+// What the current description says about colour.
+TypeColours DescribeColours() {
+  TypeColours type;
+  type.colours = tigetnum("colors");
+  type.pairs = tigetnum("pairs");
+  const bool setsBoth = (!Capability("setaf").empty() && !Capability("setab").empty()) ||
+                        (!Capability("setf").empty() && !Capability("setb").empty()) || !Capability("scp").empty();
+  type.hasColours = type.colours > 0 && type.pairs > 0 && setsBoth;
+  type.direct = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || !Capability("RGB").empty() ||
+                type.colours >= kDirectColours;
+  type.sendsRgb = type.colours >= kDirectColours &&
+                  DirectColours(Capability("setaf"), Capability("setab")).has_value();
+  return type;
+}
+
+// A capability of the current description as text: kind and value, empty when absent.
+std::string DescribeCapability(const char* name) {
+  std::string described;
+  if (tigetflag(name) > 0) described += "flag;";
+  const int number = tigetnum(name);
+  if (number >= 0) described += "number " + std::to_string(number) + ";";
+  const std::string_view text = Capability(name);
+  if (!text.empty()) described += "string " + std::string(text);
+  return described;
+}
+
+// Every capability name the description has, standard and extended.
+void CollectNames(const TERMINAL* loaded, std::set<std::string>& names) {
+  for (int i = 0; i < BOOLCOUNT; ++i) names.insert(boolnames[i]);
+  for (int i = 0; i < NUMCOUNT; ++i) names.insert(numnames[i]);
+  for (int i = 0; i < STRCOUNT; ++i) names.insert(strnames[i]);
+  const TERMTYPE& type = loaded->type;
+  const int extended = type.ext_Booleans + type.ext_Numbers + type.ext_Strings;
+  for (int i = 0; i < extended; ++i) names.insert(type.ext_Names[i]);
+}
+
+}  // namespace
+
+ColourDepth ChooseColourDepth(const ColourSettings& settings, const TypeColours& type, std::string_view sibling) {
+  if (settings.noColour || !type.hasColours) return {};
+  // A direct type that cannot send a colour as RGB would show it as another.
+  if (type.direct) {
+    const bool usable = type.sendsRgb && type.pairs >= PairsNeeded(Palette::kDirect);
+    return usable ? ColourDepth{Palette::kDirect, {}} : ColourDepth{};
+  }
+  if (settings.announces24Bit && !settings.insideScreen && !sibling.empty()) return {Palette::kDirect, sibling};
+  return {ChoosePalette(true, type.colours, type.pairs, nullptr), {}};
+}
+
+std::string_view DirectSibling(std::string_view type) {
+  const auto found = std::ranges::find(kDirectSiblings, type, &Sibling::type);
+  return found == kDirectSiblings.end() ? std::string_view{} : found->direct;
+}
+
+std::optional<std::vector<std::string>> DifferingCapabilities(const char* type, const char* other) {
+  const LoadedType first(type);
+  const LoadedType second(other);
+  if (!first.Installed() || !second.Installed()) return std::nullopt;
+  std::set<std::string> names;
+  CollectNames(first.Get(), names);
+  CollectNames(second.Get(), names);
+  std::vector<std::string> differing;
+  for (const std::string& name : names) {
+    first.Use();
+    const std::string described = DescribeCapability(name.c_str());
+    second.Use();
+    if (DescribeCapability(name.c_str()) != described) differing.push_back(name);
+  }
+  return differing;
+}
+
+std::string_view UsableSibling(const char* type) {
+  const std::string_view sibling = DirectSibling(type);
+  if (sibling.empty()) return {};
+  const std::string siblingName(sibling);
+  const auto differing = DifferingCapabilities(type, siblingName.c_str());
+  if (!differing) return {};
+  for (const std::string& name : *differing) {
+    if (std::ranges::find(kColourCapabilities, name) == kColourCapabilities.end()) return {};
+  }
+  const LoadedType loaded(siblingName.c_str());
+  loaded.Use();
+  const bool direct = ChooseColourDepth({}, DescribeColours(), {}).palette == Palette::kDirect;
+  return direct ? sibling : std::string_view{};
+}
+
+std::optional<std::array<int, 16>> DirectColours(std::string_view setaf, std::string_view setab) {
+  std::array<int, 16> values{};
+  for (int colour = 0; colour < 16; ++colour) {
+    const int rgb = TerminalColour(Palette::kDirect, colour);
+    const int nearest = rgb ^ 0x000100;  // palette indices are small: none has green
+    if (CarriesRgb(setaf, rgb) && CarriesRgb(setab, rgb)) {
+      values[static_cast<std::size_t>(colour)] = rgb;
+    } else if (CarriesRgb(setaf, nearest) && CarriesRgb(setab, nearest)) {
+      values[static_cast<std::size_t>(colour)] = nearest;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return values;
+}
+
+ColourDepth ReadColourDepth() {
+  const ColourSettings settings{Set("NO_COLOR"), Announces24Bit(), Set("STY")};
+  if (settings.noColour) return {};
+  const LoadedType term(nullptr);
+  if (!term.Installed()) return {};
+  term.Use();
+  const TypeColours type = DescribeColours();
+  const char* name = std::getenv("TERM");
+  return ChooseColourDepth(settings, type, name != nullptr ? UsableSibling(name) : std::string_view{});
+}
+
+std::array<int, 16> TerminalColours(Palette palette) {
+  std::array<int, 16> colours{};
+  for (int colour = 0; colour < 16; ++colour) {
+    colours[static_cast<std::size_t>(colour)] = TerminalColour(palette, colour);
+  }
+  if (palette != Palette::kDirect) return colours;
+  return DirectColours(Capability("setaf"), Capability("setab")).value_or(colours);
+}
+
+}  // namespace talmorven::console

@@ -1,0 +1,108 @@
+#include "console/signal_fd.h"
+
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace talmorven::console {
+
+namespace {
+
+// ncurses installs handlers for these where it finds the default disposition.
+constexpr std::array kCursesSignals{SIGINT, SIGTERM, SIGTSTP, SIGWINCH};
+
+// Whether the signal was set to be ignored, as nohup or a shell may leave it.
+bool Ignored(int signo) {
+  struct sigaction current {};
+  sigaction(signo, nullptr, &current);
+  return current.sa_handler == SIG_IGN;
+}
+
+// The held signals: the table's but the faults, less those ignored. Blocked,
+// these are kept pending rather than discarded, and so reach the descriptor.
+sigset_t HeldSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  ForEachSignal([&set](int signo, SignalRole role) {
+    if (role != SignalRole::kCrash && !Ignored(signo)) sigaddset(&set, signo);
+  });
+  return set;
+}
+
+// Blocks or unblocks one signal in the calling thread.
+void MaskOne(int how, int signo) {
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signo);
+  pthread_sigmask(how, &one, nullptr);
+}
+
+// Never runs while the signals stay blocked; it only keeps the default away.
+extern "C" void IgnoreWhileBlocked(int) {}
+
+}  // namespace
+
+HeldSignals::HeldSignals() {
+  const sigset_t set = HeldSet();
+  if (const int error = pthread_sigmask(SIG_BLOCK, &set, &launch_)) {
+    throw std::system_error(error, std::generic_category());
+  }
+}
+
+void HeldSignals::Release() const { pthread_sigmask(SIG_SETMASK, &launch_, nullptr); }
+
+void KeepCursesHandlersAway() {
+  for (int signo : kCursesSignals) {
+    struct sigaction current {};
+    sigaction(signo, nullptr, &current);
+    if (current.sa_handler != SIG_DFL) continue;
+    struct sigaction ours {};
+    ours.sa_handler = IgnoreWhileBlocked;
+    sigemptyset(&ours.sa_mask);
+    sigaction(signo, &ours, nullptr);
+  }
+}
+
+SignalFd::SignalFd() {
+  const sigset_t set = HeldSet();
+  fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "signalfd");
+}
+
+SignalFd::~SignalFd() { close(fd_); }
+
+SignalFd::Batch SignalFd::Take() {
+  std::array<signalfd_siginfo, kBatch> infos{};
+  const ssize_t got = read(fd_, infos.data(), sizeof infos);
+  Batch batch;
+  if (got <= 0) return batch;
+  batch.count = static_cast<std::size_t>(got) / sizeof(signalfd_siginfo);
+  for (std::size_t i = 0; i < batch.count; ++i) batch.signals[i] = static_cast<int>(infos[i].ssi_signo);
+  EndingFirst(batch.View());
+  return batch;
+}
+
+bool InForeground(int fd) {
+  const pid_t front = tcgetpgrp(fd);
+  return front < 0 || front == getpgrp();
+}
+
+void EndBySignal(int signo) {
+  signal(signo, SIG_DFL);
+  MaskOne(SIG_UNBLOCK, signo);
+  raise(signo);
+  // Never reached: unblocked and at its default, an ending signal ends the
+  // process before raise() returns.
+  std::abort();
+}
+
+void StopUntilContinued() {
+  // Raised in this thread, it stops the process before raise() returns.
+  raise(SIGSTOP);
+}
+
+}  // namespace talmorven::console

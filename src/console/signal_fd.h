@@ -1,0 +1,78 @@
+// The held signals and the descriptor they come through, read by whichever
+// display owns the terminal; and the process's own ways to end or stop after
+// one, once the terminal has been given back.
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "console/signal_roles.h"
+
+namespace talmorven::console {
+
+// Every signal of the table but the faults, held (blocked) in the thread
+// that makes this and so in every thread it starts afterwards; signals
+// ignored at launch stay ignored. The first thing main makes: a signal that
+// comes early waits for whoever takes them, as a later one would.
+class HeldSignals {
+ public:
+  HeldSignals();
+  // Gives back the mask found at launch, for runs that take none of the
+  // signals; any that came meanwhile then take their default course.
+  void Release() const;
+
+ private:
+  sigset_t launch_;
+};
+// Gives those of curses' signals still at their default a handler of our own
+// so that ncurses installs none. Call with the signals held.
+void KeepCursesHandlersAway();
+
+// The held signals, readable as a file descriptor for poll().
+class SignalFd {
+ public:
+  // At most this many signals come out of one Take.
+  static constexpr std::size_t kBatch = 32;
+  struct Batch {
+    std::array<int, kBatch> signals{};
+    std::size_t count = 0;
+    std::span<int> View() { return {signals.data(), count}; }
+  };
+
+  SignalFd();
+  ~SignalFd();
+  SignalFd(const SignalFd&) = delete;
+  SignalFd& operator=(const SignalFd&) = delete;
+
+  int Descriptor() const { return fd_; }
+  // The pending signals, as many as one batch holds, ending ones first; empty when none is pending.
+  Batch Take();
+  // Calls `act(signo)` for every pending signal, batch by batch, the ending ones first in each.
+  template <class Act>
+  void TakeEach(Act act) {
+    for (Batch batch = Take(); batch.count != 0; batch = Take()) {
+      for (int signo : batch.View()) act(signo);
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// Whether the program's process group is the terminal's foreground group.
+// A terminal that is not the controlling one has no job control: always.
+bool InForeground(int fd);
+
+// Ends the process by `signo` itself, once the terminal has been given back:
+// its default action restored, unblocked in this thread, raised again. A
+// parent sees the signal; a shell shows 128 plus its number.
+[[noreturn]] void EndBySignal(int signo);
+// Stops the process here; returns once it is continued. SIGSTOP rather than
+// SIGTSTP's default, which the system discards in a process group that no
+// shell controls (a program run by one without job control).
+void StopUntilContinued();
+
+}  // namespace talmorven::console

@@ -1,0 +1,96 @@
+// The bytes each terminal type gets for the screen's brown background and a
+// yellow heading, read from the console itself drawing on a pseudo-terminal.
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+namespace {
+
+struct Drawing {
+  std::string output;
+  int status = -1;
+};
+
+// Runs the colour probe on a fresh 25 x 80 pseudo-terminal under `term`,
+// with COLORTERM and STY as given (null: unset) and NO_COLOR unset.
+Drawing DrawOn(const char* term, const char* colourTerm, const char* sty) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    for (const char* name : {"COLORTERM", "STY", "NO_COLOR", "TERMINFO"}) unsetenv(name);
+    setenv("TERM", term, 1);
+    if (colourTerm != nullptr) setenv("COLORTERM", colourTerm, 1);
+    if (sty != nullptr) setenv("STY", sty, 1);
+    execl(TALMORVEN_COLOUR_PROBE, TALMORVEN_COLOUR_PROBE, nullptr);
+    _exit(127);
+  }
+  Drawing run;
+  if (child < 0) return run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = read(master, buffer, sizeof buffer);
+    if (got > 0) {
+      run.output.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the probe has closed its side
+    }
+  }
+  close(master);
+  waitpid(child, &run.status, 0);
+  return run;
+}
+
+// The attribute escapes sent just before `text`, in one string.
+std::string EscapesBefore(const std::string& output, const std::string& text) {
+  std::smatch found;
+  const std::regex escapes("((\x1b\\[[0-9;:]*m)+)" + text);
+  return std::regex_search(output, found, escapes) ? found[1].str() : "";
+}
+
+TEST(ColourBytes, BrownAndYellowByTerminalType) {
+  struct Case {
+    const char* term;
+    const char* colourTerm;
+    const char* sty;
+    std::string heading;  // the escapes before the yellow heading on brown
+    std::string number;   // before black on brown
+  };
+  const char* screen = "4242.pts-1.host";
+  for (const Case& c : {
+           // Eight colours: bold white on colour 3, never colour 3 on colour 3.
+           Case{"xterm", nullptr, nullptr, "\x1b[0;1m\x1b[37m\x1b[43m", "\x1b[30m\x1b[43m"},
+           Case{"xterm-256color", nullptr, nullptr, "\x1b[38;5;227m\x1b[48;5;130m", "\x1b[38;5;16m\x1b[48;5;130m"},
+           Case{"xterm-256color", "truecolor", nullptr, "\x1b[38:2::255:255:85m\x1b[48:2::170:85:0m",
+                "\x1b[38:2::0:1:0m\x1b[48:2::170:85:0m"},
+           Case{"xterm-256color", "truecolor", screen, "\x1b[38;5;227m\x1b[48;5;130m", "\x1b[38;5;16m\x1b[48;5;130m"},
+           Case{"xterm-direct", nullptr, nullptr, "\x1b[38:2::255:255:85m\x1b[48:2::170:85:0m",
+                "\x1b[38:2::0:1:0m\x1b[48:2::170:85:0m"},
+           Case{"vte-direct", nullptr, nullptr, "\x1b[38;2;255;255;85m\x1b[48;2;170;85;0m",
+                "\x1b[38;2;0;1;0m\x1b[48;2;170;85;0m"},
+       }) {
+    const std::string what = std::string(c.term) + (c.colourTerm ? " COLORTERM" : "") + (c.sty ? " STY" : "");
+    const Drawing run = DrawOn(c.term, c.colourTerm, c.sty);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << what << ": " << run.status;
+    EXPECT_EQ(EscapesBefore(run.output, "H"), c.heading) << what;
+    EXPECT_EQ(EscapesBefore(run.output, "N"), c.number) << what;
+    // Brown as the index 130 read as RGB (navy) must never go out.
+    EXPECT_EQ(run.output.find("0:0:130"), std::string::npos) << what;
+    EXPECT_EQ(run.output.find(";0;0;130"), std::string::npos) << what;
+    // Nor does the program change the terminal's palette (initc, OSC 4, OSC 104).
+    EXPECT_EQ(run.output.find("\x1b]"), std::string::npos) << what;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include "console/colour_depth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace talmorven::console {
+namespace {
+
+constexpr int kDirectColours = 1 << 24;
+
+TEST(ColourDepth, OneRuleInItsOrder) {
+  const TypeColours direct{true, kDirectColours, 65536, true, true};
+  const TypeColours wide{true, 256, 65536, false, false};
+  const TypeColours sixteen{true, 16, 256, false, false};
+  const TypeColours eight{true, 8, 64, false, false};
+  const TypeColours mono{false, -1, -1, false, false};
+  const ColourSettings plain{};
+  const ColourSettings noColour{true, true, false};
+  const ColourSettings announced{false, true, false};
+  const ColourSettings inScreen{false, true, true};
+  const ColourSettings screenOnly{false, false, true};
+  struct Case {
+    const char* what;
+    ColourSettings settings;
+    TypeColours type;
+    std::string_view sibling;
+    ColourDepth expected;
+  };
+  for (const Case& c : {
+           Case{"NO_COLOR over a direct type", noColour, direct, {}, {}},
+           Case{"NO_COLOR over a sibling", noColour, wide, "xterm-direct", {}},
+           Case{"a direct type", plain, direct, {}, {Palette::kDirect, {}}},
+           Case{"a direct type, announced", announced, direct, {}, {Palette::kDirect, {}}},
+           Case{"a direct type set inside screen", inScreen, direct, {}, {Palette::kDirect, {}}},
+           // A direct type that would send a colour as an index, or lacks pairs, shows none rather than wrong ones.
+           Case{"a direct type without RGB escapes", plain, {true, kDirectColours, 65536, true, false}, {}, {}},
+           Case{"the RGB flag on 256 colours", plain, {true, 256, 65536, true, false}, {}, {}},
+           Case{"a direct type with few pairs", plain, {true, kDirectColours, 64, true, true}, {}, {}},
+           Case{"24 bits announced, a sibling", announced, wide, "xterm-direct", {Palette::kDirect, "xterm-direct"}},
+           Case{"24 bits announced, a sibling, in screen", inScreen, wide, "xterm-direct", {Palette::k256, {}}},
+           Case{"24 bits announced, no sibling", announced, wide, {}, {Palette::k256, {}}},
+           Case{"a sibling, nothing announced", plain, wide, "xterm-direct", {Palette::k256, {}}},
+           Case{"256 colours in screen", screenOnly, wide, {}, {Palette::k256, {}}},
+           Case{"16 colours, announced", announced, sixteen, {}, {Palette::kSixteen, {}}},
+           Case{"8 colours", plain, eight, {}, {Palette::kEight, {}}},
+           Case{"8 colours, announced", announced, eight, {}, {Palette::kEight, {}}},
+           Case{"no colours", announced, mono, "xterm-direct", {}},
+       }) {
+    const ColourDepth chosen = ChooseColourDepth(c.settings, c.type, c.sibling);
+    EXPECT_EQ(chosen.palette, c.expected.palette) << c.what;
+    EXPECT_EQ(chosen.type, c.expected.type) << c.what;
+  }
+}
+
+// The escapes of real direct-colour types: each sends small values as
+// palette indices, below 8, 16 or 256.
+constexpr const char* kColonForeground =
+    "\x1b[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m";
+constexpr const char* kColonBackground =
+    "\x1b[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;m";
+constexpr const char* kSemicolonForeground =
+    "\x1b[%?%p1%{8}%<%t3%p1%d%e38;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m";
+constexpr const char* kSemicolonBackground =
+    "\x1b[%?%p1%{8}%<%t4%p1%d%e48;2;%p1%{65536}%/%d;%p1%{256}%/%{255}%&%d;%p1%{255}%&%d%;m";
+constexpr const char* kBelow16Foreground =
+    "\x1b[%?%p1%{8}%<%t3%p1%d%e%?%p1%{16}%<%t%p1%'R'%+%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/"
+    "%{255}%&%d:%p1%{255}%&%d%;%;m";
+constexpr const char* kBelow16Background =
+    "\x1b[%?%p1%{8}%<%t4%p1%d%e%?%p1%{16}%<%t%p1%{92}%+%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/"
+    "%{255}%&%d:%p1%{255}%&%d%;%;m";
+constexpr const char* kBelow256Foreground =
+    "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e%?%p1%{256}%<%t38;5;%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/"
+    "%{255}%&%d:%p1%{255}%&%d%;%;m";
+constexpr const char* kBelow256Background =
+    "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e%?%p1%{256}%<%t48;5;%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/"
+    "%{255}%&%d:%p1%{255}%&%d%;%;m";
+// A 256-colour type's: no value goes out as RGB.
+constexpr const char* k256Foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
+constexpr const char* k256Background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
+
+TEST(ColourDepth, DirectColoursGoOutAsRgbNeverAsAnIndex) {
+  const std::array<int, 16> classic{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  struct Case {
+    const char* what;
+    const char* setaf;
+    const char* setab;
+    std::map<int, int> changed;  // PC colour to the value sent instead of its own
+  };
+  for (const Case& c : {
+           Case{"indices below 8, colons", kColonForeground, kColonBackground, {{0, 0x000100}}},
+           Case{"indices below 8, semicolons", kSemicolonForeground, kSemicolonBackground, {{0, 0x000100}}},
+           // 000008 would be palette colour 8 here, so black takes a step of green.
+           Case{"indices below 16", kBelow16Foreground, kBelow16Background, {{0, 0x000100}}},
+           Case{"indices below 256", kBelow256Foreground, kBelow256Background, {{0, 0x000100}, {1, 0x0001AA}}},
+       }) {
+    std::array<int, 16> expected = classic;
+    for (const auto& [colour, value] : c.changed) expected[static_cast<std::size_t>(colour)] = value;
+    EXPECT_EQ(DirectColours(c.setaf, c.setab), expected) << c.what;
+  }
+  EXPECT_EQ(DirectColours(k256Foreground, k256Background), std::nullopt);
+  // Both escapes must carry a colour: one that sends it as an index spoils it.
+  EXPECT_EQ(DirectColours(kColonForeground, k256Background), std::nullopt);
+  EXPECT_EQ(DirectColours("", ""), std::nullopt);
+}
+
+// The capability names `infocmp -x -d` reports differing between two types.
+std::vector<std::string> InfocmpDifferences(const std::string& type, const std::string& other) {
+  const std::string command = "infocmp -x -d " + type + " " + other + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t got; pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    text.append(buffer, got);
+  }
+  if (pipe != nullptr) pclose(pipe);
+  std::set<std::string> names;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] != '\t') continue;  // headings are indented by spaces
+    names.insert(line.substr(1, line.find(':') - 1));
+  }
+  return {names.begin(), names.end()};
+}
+
+// Every pair of the table is the same terminal but for colour, as infocmp
+// tells it and as the program's own comparison, which decides at run time, does.
+TEST(ColourDepth, EverySiblingDiffersFromItsTypeInColourCapabilitiesOnly) {
+  const std::set<std::string_view> allowed(kColourCapabilities.begin(), kColourCapabilities.end());
+  for (const Sibling& pair : kDirectSiblings) {
+    const std::string type(pair.type);
+    const std::string direct(pair.direct);
+    const auto differing = DifferingCapabilities(type.c_str(), direct.c_str());
+    ASSERT_TRUE(differing.has_value()) << type << " or " << direct << " is not installed (ncurses-term)";
+    EXPECT_EQ(*differing, InfocmpDifferences(type, direct)) << type;
+    EXPECT_FALSE(differing->empty()) << type;
+    for (const std::string& name : *differing) EXPECT_TRUE(allowed.contains(name)) << type << ": " << name;
+    EXPECT_EQ(UsableSibling(type.c_str()), pair.direct) << type;
+    EXPECT_EQ(DirectSibling(pair.type), pair.direct);
+  }
+}
+
+TEST(ColourDepth, ATypeIsNeverStoodInForByOneThatDiffersInMore) {
+  // vte-direct differs from gnome-256color in keys and screen strings too.
+  const auto differing = DifferingCapabilities("gnome-256color", "vte-direct");
+  ASSERT_TRUE(differing.has_value());
+  EXPECT_EQ(*differing, InfocmpDifferences("gnome-256color", "vte-direct"));
+  EXPECT_TRUE(std::count(differing->begin(), differing->end(), "kf13") == 1);
+  EXPECT_EQ(DirectSibling("gnome-256color"), "");
+  EXPECT_EQ(DirectSibling("xterm-kitty"), "");
+  EXPECT_EQ(UsableSibling("xterm"), "");
+  EXPECT_EQ(DifferingCapabilities("xterm-256color", "no-such-type"), std::nullopt);
+  EXPECT_EQ(DifferingCapabilities("xterm-256color", "xterm-256color"), std::vector<std::string>{});
+}
+
+// Unsets the variables the colour depth reads, for a scope, and puts the old values back.
+class Environment {
+ public:
+  Environment() {
+    for (const char* name : {"TERM", "COLORTERM", "STY", "NO_COLOR", "TERMINFO"}) {
+      const char* old = std::getenv(name);
+      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      unsetenv(name);
+    }
+  }
+  ~Environment() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name, value->c_str(), 1);
+      } else {
+        unsetenv(name);
+      }
+    }
+  }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST(ColourDepth, ReadFromTheEnvironmentAndTheTerminalType) {
+  struct Case {
+    const char* term;
+    const char* colourTerm;
+    const char* sty;
+    const char* noColour;
+    ColourDepth expected;
+  };
+  for (const Case& c : {
+           Case{"xterm-256color", nullptr, nullptr, nullptr, {Palette::k256, {}}},
+           Case{"xterm-256color", "truecolor", nullptr, nullptr, {Palette::kDirect, "xterm-direct"}},
+           Case{"tmux-256color", "24bit", nullptr, nullptr, {Palette::kDirect, "tmux-direct"}},
+           Case{"xterm-256color", "truecolor", "4242.pts-1.host", nullptr, {Palette::k256, {}}},
+           Case{"xterm-256color", "truecolor", "", nullptr, {Palette::kDirect, "xterm-direct"}},  // empty: unset
+           Case{"xterm-256color", "TrueColor", nullptr, nullptr, {Palette::k256, {}}},
+           Case{"xterm-256color", "yes", nullptr, nullptr, {Palette::k256, {}}},
+           Case{"xterm-256color", "truecolor", nullptr, "1", {}},
+           Case{"gnome-256color", "truecolor", nullptr, nullptr, {Palette::k256, {}}},  // no sibling
+           Case{"xterm-direct", nullptr, nullptr, nullptr, {Palette::kDirect, {}}},
+           Case{"xterm-direct256", nullptr, "4242.pts-1.host", nullptr, {Palette::kDirect, {}}},
+           Case{"vte-direct", nullptr, nullptr, nullptr, {Palette::kDirect, {}}},
+           Case{"xterm", "truecolor", nullptr, nullptr, {Palette::kEight, {}}},
+           Case{"xterm-16color", nullptr, nullptr, nullptr, {Palette::kSixteen, {}}},
+           Case{"vt100", "truecolor", nullptr, nullptr, {}},
+           Case{"no-such-type", "truecolor", nullptr, nullptr, {}},
+       }) {
+    const Environment environment;
+    setenv("TERM", c.term, 1);
+    if (c.colourTerm != nullptr) setenv("COLORTERM", c.colourTerm, 1);
+    if (c.sty != nullptr) setenv("STY", c.sty, 1);
+    if (c.noColour != nullptr) setenv("NO_COLOR", c.noColour, 1);
+    const ColourDepth read = ReadColourDepth();
+    EXPECT_EQ(read.palette, c.expected.palette) << c.term << " " << (c.colourTerm ? c.colourTerm : "-");
+    EXPECT_EQ(read.type, c.expected.type) << c.term << " " << (c.colourTerm ? c.colourTerm : "-");
+  }
+}
+
+// A sibling changed on this machine beyond colour (here a key) no longer
+// stands in for its type.
+TEST(ColourDepth, ASiblingChangedBeyondColourIsNotUsed) {
+  char directory[] = "/tmp/talmorven-terminfo-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string source = std::string(directory) + "/tmux-direct.src";
+  const std::string command = "infocmp -x tmux-direct | sed 's/kf13=[^,]*,/kf13=\\E[25~,/' > " + source +
+                              " && tic -x -o " + directory + " " + source;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  {
+    const Environment environment;
+    setenv("TERMINFO", directory, 1);
+    const auto differing = DifferingCapabilities("tmux-256color", "tmux-direct");
+    ASSERT_TRUE(differing.has_value());
+    EXPECT_EQ(std::count(differing->begin(), differing->end(), "kf13"), 1);
+    EXPECT_EQ(UsableSibling("tmux-256color"), "");
+    setenv("TERM", "tmux-256color", 1);
+    setenv("COLORTERM", "truecolor", 1);
+    EXPECT_EQ(ReadColourDepth().palette, Palette::k256);
+  }
+  EXPECT_EQ(UsableSibling("tmux-256color"), "tmux-direct");
+  std::system(("rm -rf " + std::string(directory)).c_str());
+}
+
+}  // namespace
+}  // namespace talmorven::console
