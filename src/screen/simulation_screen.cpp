@@ -126,8 +126,8 @@ constexpr auto kRestoreActions = Flatten<kRestore>();
 
 // The draw result may follow the start screen or either deferred table: its
 // first polls stand where the step before left the screen.
-constexpr auto kDrawResultDeferred = DeriveDeferred<kDrawResultActions>(1, DeferredStep{});
-constexpr auto kWinningDrawDeferred = DeriveDeferred<kWinningDrawActions>(2, kDrawResultDeferred.End());
+constexpr auto kDrawResultDeferred = DeriveDeferred<kDrawResultActions>(0);
+constexpr auto kWinningDrawDeferred = DeriveDeferred<kWinningDrawActions>(1, kDrawResultDeferred.end.pen);
 static_assert(FieldsApart(kDrawResultDeferred.fields) && FieldsApart(kWinningDrawDeferred.fields));
 
 // The arguments of a combination alone.
