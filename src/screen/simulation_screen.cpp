@@ -142,7 +142,11 @@ StepRunner::Arguments ArgumentsOf(const sim::Combination& numbers) {
 SimulationScreen::SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
     : screen_(screen),
       runner_(screen, printer, trap),
-      deferred_(screen, printer, trap, {DrawResultFields(), WinningDrawFields()}) {}
+      deferred_(screen, printer, trap, {DrawResultFields(), WinningDrawFields()}) {
+  screen_.SetPendingWrites(this);
+}
+
+SimulationScreen::~SimulationScreen() { screen_.SetPendingWrites(nullptr); }
 
 std::span<const DeferredField> SimulationScreen::DrawResultFields() { return kDrawResultDeferred.fields; }
 std::span<const DeferredField> SimulationScreen::WinningDrawFields() { return kWinningDrawDeferred.fields; }
