@@ -162,7 +162,9 @@ class Pane:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
+        if exc_type is not None:
+            self.show_screen()
         pid = self._pid or self._read_pid()
         self.close()
         if pid and process_alive(pid):
@@ -170,6 +172,14 @@ class Pane:
 
     def text(self):
         return self.tmux("capture-pane", "-p", "-N", check=False)
+
+    def show_screen(self):
+        """Prints the pane's screen to standard error, rows numbered, as a
+        failing test leaves it (the pane goes with the test)."""
+        rows = self.text().split("\n")[:self.height]
+        lines = [f"--- the pane's screen ({self.width} x {self.height}) when the test failed ---"]
+        lines += [f"{n:2} |{row.rstrip()}" for n, row in enumerate(rows, 1)]
+        print("\n".join(lines + ["---"]), file=sys.stderr, flush=True)
 
     def cells(self):
         return parse_capture(self.tmux("capture-pane", "-p", "-e", "-N"), self.width)
