@@ -45,6 +45,11 @@ int RunInTerminal(std::uint64_t rate, const console::HeldSignals& held) {
     std::fputs("talmorven: needs an interactive terminal\n", stderr);
     return status::kNoTerminal;
   }
+  if (!app::SameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+    held.Release();
+    std::fputs("talmorven: standard input and standard output must be the same terminal\n", stderr);
+    return status::kNoTerminal;
+  }
   platform::Machine machine;
   try {
     console::Console console(machine);

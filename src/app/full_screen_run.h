@@ -19,10 +19,10 @@ namespace talmorven::app {
 // shows the drawing just complete all through the wait.
 class PacedView final : public ForwardingView, private BeforeWait {
  public:
-  // Binds the pacer and the screen, which exist only once the simulator does.
-  void Attach(Pacer& pacer, screen::SimulationScreen& screen, platform::VideoAdapter& video) {
+  // Binds the pacer and the simulator, which exist only after this view does.
+  void Attach(Pacer& pacer, Simulator<>& simulator, platform::VideoAdapter& video) {
     pacer_ = &pacer;
-    screen_ = &screen;
+    simulator_ = &simulator;
     video_ = &video;
   }
 
@@ -35,11 +35,11 @@ class PacedView final : public ForwardingView, private BeforeWait {
   // Carries out the put-off writes; the cursor move that ends them takes the frame.
   void ShowScreen() override {
     video_->RequestFrame();
-    screen_->Flush();
+    simulator_->Flush();
   }
 
   Pacer* pacer_ = nullptr;
-  screen::SimulationScreen* screen_ = nullptr;
+  Simulator<>* simulator_ = nullptr;
   platform::VideoAdapter* video_ = nullptr;
 };
 
@@ -52,7 +52,7 @@ class FullScreenRun {
     if (rate == 0) return;
     if (clock == nullptr) clock = &clock_.emplace(machine.keyboard);
     pacer_.emplace(rate, *clock, simulator_.Trap());
-    paced_.Attach(*pacer_, simulator_.Screen(), machine.video);
+    paced_.Attach(*pacer_, simulator_, machine.video);
   }
   FullScreenRun(const FullScreenRun&) = delete;
   FullScreenRun& operator=(const FullScreenRun&) = delete;

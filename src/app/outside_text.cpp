@@ -4,6 +4,8 @@
 #include <strings.h>
 
 #include <array>
+#include <cwchar>
+#include <cwctype>
 
 namespace talmorven::app {
 
@@ -49,6 +51,16 @@ std::size_t Utf8Length(std::string_view text) {
   return 0;
 }
 
+// The length of the printable character of the locale's character set that
+// `text` starts with, 0 if it starts with none.
+std::size_t LocaleLength(std::string_view text) {
+  std::mbstate_t state{};
+  wchar_t character = 0;
+  const std::size_t length = std::mbrtowc(&character, text.data(), text.size(), &state);
+  if (length == 0 || length > text.size() || std::iswprint(static_cast<wint_t>(character)) == 0) return 0;
+  return length;
+}
+
 // Whether a well-formed character is one of the C1 controls, U+0080 to U+009F.
 bool IsC1(std::string_view character) {
   return character.size() == 2 && ByteAt(character, 0) == 0xC2 && ByteAt(character, 1) <= 0x9F;
@@ -68,7 +80,7 @@ std::string ShowOutsideText(std::string_view text, bool utf8) {
   std::string shown;
   for (std::size_t i = 0; i < text.size();) {
     const std::string_view rest = text.substr(i);
-    const std::size_t length = utf8 ? Utf8Length(rest) : 0;
+    const std::size_t length = utf8 ? Utf8Length(rest) : LocaleLength(rest);
     if (length > 0 && !IsC1(rest.substr(0, length))) {
       shown += rest.substr(0, length);
       i += length;

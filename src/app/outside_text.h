@@ -7,10 +7,12 @@
 
 namespace talmorven::app {
 
-// `text` as a message may show it: C0 controls, DEL and every byte from 0x80
-// up as \xNN; where the locale's codeset is UTF-8 (`utf8`), well-formed UTF-8
-// characters pass as they are, except the C1 controls U+0080 to U+009F, which
-// a terminal in 8-bit mode would act on: they are shown byte by byte.
+// `text` as a message may show it: C0 controls, DEL and every byte that is
+// not part of a printable character as \xNN. Where the locale's codeset is
+// UTF-8 (`utf8`), well-formed UTF-8 characters pass as they are, except the
+// C1 controls U+0080 to U+009F, which a terminal in 8-bit mode would act on:
+// they are shown byte by byte. Under any other codeset, what the locale reads
+// as a printable character (mbrtowc, iswprint) passes: in C, only ASCII.
 std::string ShowOutsideText(std::string_view text, bool utf8);
 
 // Whether the codeset of the locale's character type is UTF-8.

@@ -36,9 +36,7 @@ class Simulator {
         polls_(Bind<sim::ExitKeyTrap>(seams.polls, trap_)),
         screen_(text_, printer_, polls_),
         generator_(std::move(generator)),
-        driver_(Bind<sim::SimulationView>(seams.view, screen_), polls_, program_, generator_) {
-    text_.SetPendingWrites(&screen_);
-  }
+        driver_(Bind<sim::SimulationView>(seams.view, screen_), polls_, program_, generator_) {}
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 

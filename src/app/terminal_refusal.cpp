@@ -1,27 +1,41 @@
 #include "app/terminal_refusal.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include "app/outside_text.h"
 
 namespace talmorven::app {
 
 std::string TerminalRefusalText(const console::TerminalError& error, bool utf8) {
+  using Reason = console::UnusableType::Reason;
   std::string line = "talmorven: ";
-  if (const auto& unusable = error.Type()) {
-    if (unusable->type.empty()) return line + "no terminal type: TERM is not set, or empty\n";
-    line += "cannot use terminal type '" + ShowOutsideText(unusable->type, utf8) + "'";
-    if (unusable->capability.empty()) {
-      line += ": no terminfo entry describes it";
-    } else {
-      line += ": its terminfo entry has no ";
-      line += unusable->capability;
-      line += " (";
-      line += unusable->purpose;
-      line += ")";
-    }
-  } else {
-    line += error.what();
+  const auto& unusable = error.Type();
+  if (!unusable) return line + error.what() + "\n";
+  if (unusable->type.empty()) return line + "no terminal type: TERM is not set, or empty\n";
+  const std::string type = "terminal type '" + ShowOutsideText(unusable->type, utf8) + "'";
+  switch (unusable->reason) {
+    case Reason::kHardCopyOrGeneric:
+      return line + type + " is a hard-copy or generic type\n";
+    case Reason::kNoEntry:
+      return line + "cannot use " + type + ": no terminfo entry describes it\n";
+    case Reason::kUnreadableEntry:
+      return line + "cannot use " + type + ": cannot open its terminfo entry " + ShowOutsideText(unusable->file, utf8) +
+             ": " + std::strerror(unusable->error) + "\n";
+    case Reason::kLacksCapability:
+      break;
   }
-  return line + "\n";
+  return line + "cannot use " + type + ": its terminfo entry has no " + std::string(unusable->capability) + " (" +
+         std::string(unusable->purpose) + ")\n";
+}
+
+bool SameTerminal(int input, int output) {
+  struct stat in{};
+  struct stat out{};
+  if (isatty(input) == 0 || isatty(output) == 0 || fstat(input, &in) != 0 || fstat(output, &out) != 0) return false;
+  return S_ISCHR(in.st_mode) && S_ISCHR(out.st_mode) && in.st_rdev == out.st_rdev;
 }
 
 }  // namespace talmorven::app

@@ -11,4 +11,7 @@ namespace talmorven::app {
 // locale whose codeset is UTF-8 or not (`utf8`).
 std::string TerminalRefusalText(const console::TerminalError& error, bool utf8);
 
+// Whether descriptors `input` and `output` are one and the same terminal device.
+bool SameTerminal(int input, int output);
+
 }  // namespace talmorven::app

@@ -3,6 +3,8 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "platform/keyboard.h"
@@ -75,12 +77,20 @@ constexpr std::array<KeyMapping, 15> kCodeKeys{{
 // The plain F1 of xterm, of the vt220 family and of the Linux console; F1
 // with xterm's modifier parameters for Shift, Ctrl, Ctrl+Shift, Alt,
 // Alt+Shift, Ctrl+Alt and Ctrl+Alt+Shift, in the CSI and the older SS3 form;
-// and rxvt's Ctrl+F1.
-constexpr std::array<std::string_view, 18> kExtraF1{
-    "\033OP",    "\033[11~",  "\033[[A",   "\033[1;2P", "\033[1;5P", "\033[1;6P",
-    "\033[1;3P", "\033[1;4P", "\033[1;7P", "\033[1;8P", "\033O2P",   "\033O5P",
-    "\033O6P",   "\033O3P",   "\033O4P",   "\033O7P",   "\033O8P",   "\033[11^",
-};
+// and rxvt's Ctrl+F1. ESC O P is F1 whatever the entry says: putty's gives
+// it to the keypad's NumLock (PF1, F1's old place), yet PuTTY sends it for F1
+// in some modes, and so does tmux; no other key of this program needs it.
+constexpr std::array<F1Form, 18> kExtraF1{{
+    {"\033OP", true},   {"\033[11~", false},  {"\033[[A", false},  {"\033[1;2P", false}, {"\033[1;5P", false},
+    {"\033[1;6P", false}, {"\033[1;3P", false}, {"\033[1;4P", false}, {"\033[1;7P", false}, {"\033[1;8P", false},
+    {"\033O2P", false},   {"\033O5P", false},   {"\033O6P", false},   {"\033O3P", false},   {"\033O4P", false},
+    {"\033O7P", false},   {"\033O8P", false},   {"\033[11^", false},
+}};
+
+// The escape wait where ESCDELAY does not set it: a slow link must not split
+// F1 into Escape, O and P; Escape then 1 is not slowed, as no sequence starts
+// with those two bytes.
+constexpr int kDefaultEscapeDelayMs = 100;
 
 constexpr int kFunctionKeys = 10;
 constexpr int kLastFunctionCode = 63;  // ncurses names KEY_F(0) to KEY_F(63)
@@ -89,11 +99,27 @@ constexpr int kLastFunctionCode = 63;  // ncurses names KEY_F(0) to KEY_F(63)
 
 int ExtraF1Code() { return KEY_MAX + 1; }
 
-std::span<const std::string_view> ExtraF1Sequences() { return kExtraF1; }
+std::span<const F1Form> ExtraF1Forms() { return kExtraF1; }
+
+bool ShouldTeach(const F1Form& form, int definedAs) {
+  if (definedAs == 0) return true;
+  if (definedAs == KEY_F(1) || definedAs == ExtraF1Code()) return false;
+  return form.aboveEntry;
+}
+
+int EscapeDelayMs(const char* escdelay) {
+  if (escdelay == nullptr) return kDefaultEscapeDelayMs;
+  const char* end = escdelay + std::strlen(escdelay);
+  int delay = 0;
+  const auto [stop, error] = std::from_chars(escdelay, end, delay);
+  if (error != std::errc{} || stop != end || stop == escdelay || delay < 0) return kDefaultEscapeDelayMs;
+  return delay;
+}
 
 bool IsF1Sequence(const char* sequence) {
   if (sequence == nullptr) return false;
-  return std::find(kExtraF1.begin(), kExtraF1.end(), std::string_view(sequence)) != kExtraF1.end();
+  return std::any_of(kExtraF1.begin(), kExtraF1.end(),
+                     [sequence](const F1Form& form) { return form.sequence == sequence; });
 }
 
 std::optional<KeyEvent> KeyDecoder::Step(Input input, bool beforeF1, Clock::time_point now) {

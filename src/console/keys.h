@@ -32,8 +32,25 @@ struct KeyEvent {
 // The key code this program gives to the F1 forms it teaches ncurses itself.
 int ExtraF1Code();
 
-// F1 sequences, plain and with modifiers, that some terminfo entries lack.
-std::span<const std::string_view> ExtraF1Sequences();
+// A form of F1 the program teaches ncurses: its bytes, and whether they are
+// F1 even where the terminal's entry gives them to another key.
+struct F1Form {
+  std::string_view sequence;
+  bool aboveEntry = false;
+};
+
+// F1 sequences, plain and with modifiers, that some terminfo entries lack or
+// give to another key.
+std::span<const F1Form> ExtraF1Forms();
+
+// Whether to teach ncurses a form, given the key code its terminal's entry
+// gives those bytes (`definedAs`, as key_defined answers: 0 for none).
+bool ShouldTeach(const F1Form& form, int definedAs);
+
+// How long, in milliseconds, a lone Escape waits for the rest of a sequence:
+// ESCDELAY's figure where it is set to a whole number (ncurses' own
+// convention), else long enough for a link of 100 ms round trip.
+int EscapeDelayMs(const char* escdelay);
 
 // Whether a terminfo key string is one of the F1 forms above.
 bool IsF1Sequence(const char* sequence);

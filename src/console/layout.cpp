@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <climits>
+#include <cstring>
+#include <optional>
 
 namespace talmorven::console {
 
@@ -34,6 +38,26 @@ constexpr std::array<char16_t, 129> kHighGlyphs{
     u'\u00B2', u'\u25A0', u'\u00A0',
 };
 
+// The size assumed where neither the terminal nor the environment gives one.
+constexpr Size kClassicSize{24, 80};
+
+// A figure of the size as the environment gives it: a whole number above 0, or none.
+std::optional<int> EnvironmentFigure(const char* text) {
+  if (text == nullptr) return std::nullopt;
+  const char* end = text + std::strlen(text);
+  long long figure = 0;
+  const auto [stop, error] = std::from_chars(text, end, figure);
+  if (error == std::errc::result_out_of_range && stop == end && *text != '-') return INT_MAX;
+  if (error != std::errc{} || stop != end || figure <= 0) return std::nullopt;
+  return static_cast<int>(std::min<long long>(figure, INT_MAX));
+}
+
+// One figure of the size: the terminal's, else the environment's, else the classic one.
+int Figure(int reported, const char* environment, int classic) {
+  if (reported > 0) return reported;
+  return EnvironmentFigure(environment).value_or(classic);
+}
+
 constexpr int kTallCursor = 3;  // scan lines from which a shape counts as a block
 
 // Offset and visible length of `size` cells on a terminal line of `room` cells.
@@ -43,6 +67,15 @@ void Place(int room, int size, int& offset, int& shown) {
 }
 
 }  // namespace
+
+Size LimitSize(Size size) {
+  return Size{std::min(size.rows, kLargestSize.rows), std::min(size.columns, kLargestSize.columns)};
+}
+
+Size ChooseSize(Size reported, const char* lines, const char* columns) {
+  return LimitSize(Size{Figure(reported.rows, lines, kClassicSize.rows),
+                        Figure(reported.columns, columns, kClassicSize.columns)});
+}
 
 Viewport PlaceScreen(int terminalRows, int terminalColumns, int screenColumns) {
   Viewport viewport;

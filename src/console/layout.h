@@ -8,6 +8,28 @@
 
 namespace talmorven::console {
 
+// The terminal's size in cells.
+struct Size {
+  int rows = 0;
+  int columns = 0;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+
+// The largest terminal laid out, 1024 columns by 512 rows: ncurses keeps
+// copies of every cell and counts in 16 bits, so a larger one (or a size set
+// by mistake) would waste memory or crash it. The screen is then centred in
+// this much of the terminal.
+inline constexpr Size kLargestSize{512, 1024};
+
+// The size laid out on a terminal of `size`: each figure at most the largest's.
+Size LimitSize(Size size);
+
+// The size to lay out, within the largest: each figure the terminal's where it
+// reports one (above 0), else the environment's (`lines` and `columns` as
+// LINES and COLUMNS give them) where that is a number above 0, else the
+// classic 24 x 80.
+Size ChooseSize(Size reported, const char* lines, const char* columns);
+
 // The part of the terminal the screen occupies: its top-left corner and how
 // many of its rows and columns fit.
 struct Viewport {

@@ -15,13 +15,6 @@
 
 namespace talmorven::console {
 
-// The terminal's size in cells.
-struct Size {
-  int rows = 0;
-  int columns = 0;
-  friend bool operator==(const Size&, const Size&) = default;
-};
-
 // One cell to write: its terminal position, the character shown and its look.
 struct CellChange {
   std::int16_t row = 0;

@@ -20,29 +20,25 @@ namespace talmorven::console {
 
 namespace {
 
-// How long a lone Escape waits for the rest of a sequence.
-constexpr int kEscapeDelayMs = 25;
-
-// The largest size laid out: ncurses keeps copies of every cell and counts in
-// 16 bits, so a larger terminal (or a size set by mistake) would waste memory
-// or crash it. The screen is then centred in this much of the terminal.
-constexpr int kMaxRows = 512;
-constexpr int kMaxColumns = 1024;
-
 // Capabilities that undo what the session did, in the order they are sent.
 constexpr std::array<const char*, 4> kResetCapabilities{"sgr0", "cnorm", "rmkx", "rmcup"};
 
 // The terminfo names of KEY_F(1 + 12m) for m = 1 to 5.
 constexpr std::array<const char*, 5> kModifiedF1Names{"kf13", "kf25", "kf37", "kf49", "kf61"};
 
-// Tells ncurses, through LINES and COLUMNS, which it takes over the real
-// size, to start no larger than the largest size laid out. The program
-// thread waits for the console meanwhile, so nothing reads the environment.
-void LimitStartSize() {
+// The size to lay out: the terminal's where it reports one, else LINES and COLUMNS, limited.
+Size CurrentSize() {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || (size.ws_row <= kMaxRows && size.ws_col <= kMaxColumns)) return;
-  setenv("LINES", std::to_string(std::min<int>(size.ws_row, kMaxRows)).c_str(), 1);
-  setenv("COLUMNS", std::to_string(std::min<int>(size.ws_col, kMaxColumns)).c_str(), 1);
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
+  return ChooseSize(Size{size.ws_row, size.ws_col}, std::getenv("LINES"), std::getenv("COLUMNS"));
+}
+
+// Tells ncurses, through LINES and COLUMNS, which it takes over the real
+// size, the size to start with. The program thread waits for the console
+// meanwhile, so nothing reads the environment.
+void SetStartSize(Size size) {
+  setenv("LINES", std::to_string(size.rows).c_str(), 1);
+  setenv("COLUMNS", std::to_string(size.columns).c_str(), 1);
 }
 
 // The bytes that give the terminal back, for the crash handlers.
@@ -67,7 +63,7 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
   CheckTerminalType();
   const ColourDepth colours = ReadColourDepth();
-  LimitStartSize();
+  SetStartSize(CurrentSize());
   const std::string type(colours.type);  // TERM's own type when empty
   screen_ = newterm(type.empty() ? nullptr : type.c_str(), stdout, stdin);
   if (screen_ == nullptr) throw TerminalError("cannot start the terminal");
@@ -78,7 +74,7 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
-  set_escdelay(kEscapeDelayMs);
+  set_escdelay(EscapeDelayMs(std::getenv("ESCDELAY")));
   SetUpColours(colours.palette);
   decoder_ = TeachKeys();
   reset_ = ResetString();
@@ -104,11 +100,12 @@ void Terminal::SetUpColours(Palette wanted) {
   });
 }
 
-// Teaches ncurses the F1 forms the terminfo entry lacks, and finds out which
-// of its KEY_F(13), KEY_F(25)... are really F1 with a modifier.
+// Teaches ncurses the F1 forms the terminfo entry lacks (or gives to a key
+// that must yield), and finds out which of its KEY_F(13), KEY_F(25)... are
+// really F1 with a modifier.
 KeyDecoder Terminal::TeachKeys() {
-  for (std::string_view sequence : ExtraF1Sequences()) {
-    if (key_defined(sequence.data()) == 0) define_key(sequence.data(), ExtraF1Code());
+  for (const F1Form& form : ExtraF1Forms()) {
+    if (ShouldTeach(form, key_defined(form.sequence.data()))) define_key(form.sequence.data(), ExtraF1Code());
   }
   std::array<bool, 5> modified{};
   for (std::size_t m = 0; m < modified.size(); ++m) {
@@ -177,10 +174,8 @@ std::size_t Terminal::Read(std::span<Input> out) {
 void Terminal::Unread(unsigned char byte) { ungetch(byte); }
 
 void Terminal::Resize() {
-  winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(std::min<int>(size.ws_row, kMaxRows), std::min<int>(size.ws_col, kMaxColumns));
-  }
+  const Size size = CurrentSize();
+  resizeterm(size.rows, size.columns);
   clearok(curscr, TRUE);
   drawn_.Invalidate();
 }

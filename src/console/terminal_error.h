@@ -10,16 +10,24 @@
 namespace talmorven::console {
 
 // A terminal type the console cannot drive: the type as TERM gives it (outside
-// text, to be shown escaped) and, when the type is known but its description
-// lacks a capability the screen needs, that capability and what it does.
+// text, to be shown escaped) and why.
 struct UnusableType {
+  enum class Reason {
+    kNoEntry,            // no terminfo entry describes it
+    kHardCopyOrGeneric,  // its entry is a printer's, or too general to draw with
+    kUnreadableEntry,    // its entry's file is there but cannot be opened
+    kLacksCapability,    // its entry lacks a capability the screen needs
+  };
   std::string type;
-  std::string_view capability;  // the terminfo name, empty when the type is unknown
+  Reason reason = Reason::kNoEntry;
+  std::string_view capability;  // kLacksCapability: the terminfo name and what it does
   std::string_view purpose;
+  std::string file;  // kUnreadableEntry: the entry's file and the system's errno
+  int error = 0;
 };
 
-// The terminal cannot be used: an unknown type, a type without a capability
-// the screen needs, or another reason, which what() gives.
+// The terminal cannot be used: a type it cannot drive, or another reason,
+// which what() gives.
 class TerminalError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -2,10 +2,16 @@
 
 #include <curses.h>
 #include <term.h>  // setupterm; it names every capability as a macro (lines, columns...), so avoid those words here
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "console/terminal_error.h"
 
@@ -22,6 +28,116 @@ constexpr std::array<NeededCapability, 2> kNeededCapabilities{{
     {"cup", "cursor addressing"},
     {"clear", "screen clearing"},
 }};
+
+// Where ncurses looks for entries after TERMINFO, ~/.terminfo and TERMINFO_DIRS.
+constexpr std::array<const char*, 3> kSystemDirectories{"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
+// What an empty element of TERMINFO_DIRS stands for.
+constexpr const char* kDefaultDirectory = "/usr/share/terminfo";
+
+// The flags of a compiled entry that make ncurses refuse it: generic (gn) and
+// hard-copy (hc), by their place among the booleans.
+constexpr std::array<std::size_t, 2> kRefusedFlags{6, 7};
+// The magic numbers of the compiled format, 16- and 32-bit numbers.
+constexpr std::array<unsigned, 2> kEntryMagic{0432, 01036};
+constexpr std::size_t kEntryHeader = 12;
+
+// The file of a type's entry that ncurses would read: its path, errno if it
+// cannot be opened, and its first bytes if it can.
+struct EntryFile {
+  std::string path;
+  int error = 0;
+  std::string head;
+};
+
+// The directories searched for entries, in ncurses' order.
+std::vector<std::string> EntryDirectories() {
+  std::vector<std::string> directories;
+  if (const char* own = std::getenv("TERMINFO"); own != nullptr && *own != '\0') directories.emplace_back(own);
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    directories.push_back(std::string(home) + "/.terminfo");
+  }
+  if (const char* list = std::getenv("TERMINFO_DIRS"); list != nullptr && *list != '\0') {
+    for (std::string_view rest = list;;) {
+      const std::size_t colon = rest.find(':');
+      const std::string_view directory = rest.substr(0, colon);
+      directories.emplace_back(directory.empty() ? kDefaultDirectory : directory);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  directories.insert(directories.end(), kSystemDirectories.begin(), kSystemDirectories.end());
+  return directories;
+}
+
+// Opens the file at `path` and reads its first bytes.
+EntryFile ReadEntryFile(std::string path) {
+  EntryFile file{std::move(path), 0, {}};
+  const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    file.error = errno;
+    return file;
+  }
+  std::array<char, 4096> bytes{};
+  const ssize_t got = read(fd, bytes.data(), bytes.size());
+  if (got > 0) file.head.assign(bytes.data(), static_cast<std::size_t>(got));
+  close(fd);
+  return file;
+}
+
+// The first file among the directories that holds the entry of `type`, as
+// ncurses finds it (by first letter, or its code in hex); none if there is none.
+std::optional<EntryFile> FindEntryFile(const std::string& type) {
+  if (type.empty() || type.find('/') != std::string::npos) return std::nullopt;
+  constexpr std::string_view kHex = "0123456789abcdef";
+  const auto first = static_cast<unsigned char>(type[0]);
+  const std::array<std::string, 2> subdirectories{std::string(1, type[0]),
+                                                  std::string{kHex[first >> 4], kHex[first & 0xF]}};
+  for (const std::string& directory : EntryDirectories()) {
+    for (const std::string& subdirectory : subdirectories) {
+      std::string path = directory + "/" + subdirectory + "/" + type;
+      struct stat status{};
+      if (stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)) continue;
+      return ReadEntryFile(std::move(path));
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether a compiled entry's first bytes set the generic or the hard-copy flag.
+bool HardCopyOrGeneric(std::string_view head) {
+  const auto number = [head](std::size_t at) {
+    return static_cast<unsigned>(static_cast<unsigned char>(head[at])) |
+           static_cast<unsigned>(static_cast<unsigned char>(head[at + 1])) << 8;
+  };
+  if (head.size() < kEntryHeader) return false;
+  if (std::find(kEntryMagic.begin(), kEntryMagic.end(), number(0)) == kEntryMagic.end()) return false;
+  const std::size_t booleans = kEntryHeader + number(2);
+  const std::size_t count = number(4);
+  for (const std::size_t flag : kRefusedFlags) {
+    if (flag < count && booleans + flag < head.size() && head[booleans + flag] == 1) return true;
+  }
+  return false;
+}
+
+// Why ncurses refused `type`, from what setupterm said (`found`) and the entry's file.
+UnusableType Refused(std::string type, int found) {
+  using Reason = UnusableType::Reason;
+  UnusableType unusable{std::move(type), Reason::kNoEntry, {}, {}, {}, 0};
+  if (found == 1) {  // setupterm's answer for a hard-copy type
+    unusable.reason = Reason::kHardCopyOrGeneric;
+    return unusable;
+  }
+  std::optional<EntryFile> file = FindEntryFile(unusable.type);
+  if (!file) return unusable;
+  if (file->error != 0) {
+    unusable.reason = Reason::kUnreadableEntry;
+    unusable.file = std::move(file->path);
+    unusable.error = file->error;
+  } else if (HardCopyOrGeneric(file->head)) {
+    unusable.reason = Reason::kHardCopyOrGeneric;
+  }
+  return unusable;
+}
 
 }  // namespace
 
@@ -46,9 +162,13 @@ void AppendWithoutPadding(std::string& out, std::string_view value) {
 
 void CheckTerminalType() {
   const char* term = std::getenv("TERM");
-  UnusableType unusable{term != nullptr ? term : "", {}, {}};
   int found = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) throw TerminalError(unusable);
+  if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
+    // A hard-copy type is refused with its description read and kept.
+    if (cur_term != nullptr) del_curterm(cur_term);
+    throw TerminalError(Refused(term != nullptr ? term : "", found));
+  }
+  UnusableType unusable{term != nullptr ? term : "", UnusableType::Reason::kLacksCapability, {}, {}, {}, 0};
   for (const NeededCapability& needed : kNeededCapabilities) {
     if (!Capability(needed.name).empty()) continue;
     unusable.capability = needed.name;

@@ -14,7 +14,9 @@ std::string_view Capability(const char* name);
 void AppendWithoutPadding(std::string& out, std::string_view value);
 
 // Reads the terminal type's description, writing nothing, and throws a
-// TerminalError for a type that is unknown or lacks a capability the screen needs.
+// TerminalError saying why for a type the screen cannot be drawn with: one no
+// entry describes, a hard-copy or generic one, one whose entry's file cannot
+// be opened, or one whose entry lacks a capability the screen needs.
 void CheckTerminalType();
 
 // A string capability of the terminal type that TERM names, for a terminal

@@ -1,60 +1,66 @@
 #include "screen/deferred_fields.h"
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
-#include <limits>
 
 namespace talmorven::screen {
 
 namespace {
 
-// Whether two stored values are the same bits; the never-stored value is a quiet NaN.
-bool Same(sim::Single a, sim::Single b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+// Whether a field shows a value already: written last as the same bits.
+bool Shows(const std::optional<sim::Single>& rendered, sim::Single value) {
+  return rendered && std::bit_cast<std::uint32_t>(*rendered) == std::bit_cast<std::uint32_t>(value);
+}
 
 }  // namespace
 
 DeferredFields::DeferredFields(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap,
                                std::array<std::span<const DeferredField>, kTables> tables)
-    : screen_(screen), printer_(printer), trap_(trap), tables_(tables) {
-  for (Values& values : values_) values.fill(std::numeric_limits<sim::Single>::quiet_NaN());
-  rendered_ = values_;
+    : screen_(screen), printer_(printer), trap_(trap), tables_(tables) {}
+
+Pen DeferredFields::PenBefore() const {
+  if (latest_) return progress_[*latest_].pen;
+  return {{static_cast<std::uint8_t>(screen_.CursorRow()), static_cast<std::uint8_t>(screen_.CursorColumn())},
+          screen_.Foreground()};
 }
 
-void DeferredFields::Note(DeferredStep at) {
-  // What the step before left: the last deferred step, or the text screen's own after a written operation.
-  const DeferredStep before = step_.table != 0 ? step_
-                                           : DeferredStep{.row = static_cast<std::uint8_t>(screen_.CursorRow()),
-                                                      .column = static_cast<std::uint8_t>(screen_.CursorColumn()),
-                                                      .foreground = screen_.Foreground()};
-  if (at.row == 0) at.row = before.row, at.column = before.column;
-  if (at.foreground == kAsBefore) at.foreground = before.foreground;
-  step_ = at;
+std::size_t DeferredFields::Held(std::size_t table) const {
+  return std::max(stored_[table], progress_[table].done);
+}
+
+void DeferredFields::Note(std::uint8_t table, DeferredPoll at) {
+  const Pen before = PenBefore();
+  stored_[table] = static_cast<std::uint8_t>(Held(table));  // the latest run's, before this one's overwrites it
+  progress_[table] = {at.done, {at.place.value_or(before.place), at.foreground.value_or(before.foreground)}};
+  latest_ = table;
   trap_.PollExitKey();
 }
 
 void DeferredFields::Render() {
-  if (step_.table == 0) return;  // nothing stored since the screen was last written
+  if (!latest_) return;  // nothing stored since the screen was last written
   const platform::VideoAdapter::HoldFrames hold(screen_.Display());
   for (std::size_t table = 0; table < kTables; ++table) RenderTable(table);
-  screen_.PlaceCursor(step_.row, step_.column);
-  screen_.SetColours(step_.foreground);
-  step_ = DeferredStep{};  // the text screen now stands where the step left it
+  const Pen pen = progress_[*latest_].pen;
+  screen_.PlaceCursor(pen.place.row, pen.place.column);
+  screen_.SetColours(pen.foreground);
+  latest_.reset();  // the text screen now stands where the run left it
 }
 
 void DeferredFields::RenderTable(std::size_t table) {
   const std::span<const DeferredField> fields = tables_[table];
-  Values& values = values_[table];
-  Values& rendered = rendered_[table];
+  const Values& values = values_[table];
+  auto& rendered = rendered_[table];
   const std::size_t count = fields.size();
-  const std::size_t done = step_.table == table + 1 ? step_.done : count;
+  const std::size_t held = Held(table);
   bool changed = false;
-  for (std::size_t f = 0; f < count; ++f) changed = changed || !Same(values[f], rendered[f]);
+  for (std::size_t f = 0; f < held; ++f) changed = changed || !Shows(rendered[f], values[f]);
   if (!changed) return;
+  const std::size_t done = *latest_ == table ? progress_[table].done : count;
   for (std::size_t n = 0; n < count; ++n) {
     const std::size_t f = (done + n) % count;
-    if (values[f] != values[f]) continue;  // never stored
+    if (f >= held) continue;  // never stored
     const DeferredField& field = fields[f];
-    screen_.PlaceCursor(field.row, field.column);
+    screen_.PlaceCursor(field.place.row, field.place.column);
     screen_.SetColours(field.foreground);
     if (field.pictured) {
       printer_.BeginPicturePrint(field.picture);

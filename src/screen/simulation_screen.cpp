@@ -70,13 +70,14 @@ constexpr Step kStartScreen[] = {
 };
 
 // The two tables below run after every drawing and are deferred (see
-// screen/deferred_fields.h): a field keeps only its latest value, and an
-// earlier run is never written. That holds because each field stands in one
-// place and its text never shrinks: pictures are fixed widths, the count always
-// fills its field, tallies never decrease (so a "%" field only widens), drawn
-// numbers (1 to 49) fit "####", and a hit count (3 to 6) prints in three
-// columns. Places and widths are checked below when the program is compiled,
-// the values by the tests. A field added here must keep to the same rule.
+// deferred_tables.h and deferred_fields.h): a field keeps only its latest
+// value, and an earlier run is never written. That holds because each field
+// stands in one place and its text never shrinks: pictures are fixed widths,
+// the count always fills its field, tallies never decrease (so a "%" field
+// only widens), drawn numbers (1 to 49) fit "####", and a hit count (3 to 6)
+// prints in three columns. Places and widths are checked below when the
+// program is compiled, the values by the tests (steps.h lists which). A field
+// added here must keep to the same rule.
 
 // Row 11: the count and the drawing as drawn; row 17: the four tallies.
 constexpr Step kDrawResult[] = {
@@ -126,8 +127,8 @@ constexpr auto kRestoreActions = Flatten<kRestore>();
 
 // The draw result may follow the start screen or either deferred table: its
 // first polls stand where the step before left the screen.
-constexpr auto kDrawResultDeferred = DeriveDeferred<kDrawResultActions>(1, DeferredStep{});
-constexpr auto kWinningDrawDeferred = DeriveDeferred<kWinningDrawActions>(2, kDrawResultDeferred.End());
+constexpr auto kDrawResultDeferred = DeriveDeferred<kDrawResultActions>(0);
+constexpr auto kWinningDrawDeferred = DeriveDeferred<kWinningDrawActions>(1, kDrawResultDeferred.end.pen);
 static_assert(FieldsApart(kDrawResultDeferred.fields) && FieldsApart(kWinningDrawDeferred.fields));
 
 // The arguments of a combination alone.
@@ -142,7 +143,11 @@ StepRunner::Arguments ArgumentsOf(const sim::Combination& numbers) {
 SimulationScreen::SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
     : screen_(screen),
       runner_(screen, printer, trap),
-      deferred_(screen, printer, trap, {DrawResultFields(), WinningDrawFields()}) {}
+      deferred_(screen, printer, trap, {DrawResultFields(), WinningDrawFields()}) {
+  screen_.SetPendingWrites(this);
+}
+
+SimulationScreen::~SimulationScreen() { screen_.SetPendingWrites(nullptr); }
 
 std::span<const DeferredField> SimulationScreen::DrawResultFields() { return kDrawResultDeferred.fields; }
 std::span<const DeferredField> SimulationScreen::WinningDrawFields() { return kWinningDrawDeferred.fields; }

@@ -20,7 +20,11 @@ namespace talmorven::screen {
 
 class SimulationScreen final : public sim::SimulationView, public PendingWrites {
  public:
+  // Puts its deferred fields in the text screen's flush while it lives.
   SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap);
+  ~SimulationScreen();
+  SimulationScreen(const SimulationScreen&) = delete;
+  SimulationScreen& operator=(const SimulationScreen&) = delete;
 
   // 40 columns, yellow on brown with a light cyan border, key line off.
   void PrepareScreen() override;
@@ -47,13 +51,8 @@ class SimulationScreen final : public sim::SimulationView, public PendingWrites 
   static std::span<const Step> DrawResultSteps();
   static std::span<const Step> WinningDrawSteps();
 
-  // Renders the deferred fields that changed, with frames held.
+  // Renders the deferred fields that changed, with frames held; TextScreen::Flush calls it.
   void Render() override { deferred_.Render(); }
-  // Renders them and hands the cursor to the display.
-  void Flush() {
-    Render();
-    screen_.SyncCursor();
-  }
 
  private:
   // Renders the deferred fields, then runs a table at once.

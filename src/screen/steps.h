@@ -5,6 +5,19 @@
 //
 // Tables may call tables; Flatten turns one into the flat list of actions a
 // run goes through, each after one poll, so that a place in a run is one index.
+//
+// A table changed in simulation_screen.cpp is checked by:
+// - the build, for the two deferred tables (ShowDrawResult, ShowWinningDraw):
+//   a step their fields cannot be kept through, or two fields that overlap,
+//   does not compile (deferred_tables.h);
+// - screen_test: the text, colours and cursor of each screen against the
+//   examples (SimulationScreen*), the deferred fields' places, widths and
+//   never-shrinking values, and a deferred run against the same table written
+//   step by step at every poll (DeferredFields.*);
+// - app_test: the display at every poll of four whole runs against the
+//   recorded traces in tests/app/traces, kept unchanged (*ScreenTrace.*), and
+//   the golden screens of --drawings in tests/app/golden (DrawingsRun.*);
+// - e2e.test_screen: the screen of the real binary in a terminal.
 #pragma once
 
 #include <array>

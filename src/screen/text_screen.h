@@ -19,8 +19,9 @@ inline constexpr int kRows = platform::kRows;
 inline constexpr int kTextWindowRows = 24;  // rows 1 to 24 scroll; row 25 never does
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
 
-// Screen writes a layer above keeps as values; the text screen has them
-// rendered before anyone looks (the program's end, a flush).
+// Screen writes a layer above keeps as values (the simulator's deferred
+// fields); the text screen has them rendered before anyone looks (the
+// program's end, a flush).
 class PendingWrites {
  public:
   virtual void Render() = 0;
@@ -91,12 +92,14 @@ class TextScreen {
     }
   }
 
-  // Has the writes kept as values rendered, then hands the cursor to the display.
+  // The screen's one flush: has the writes kept as values rendered into
+  // video memory, then hands the cursor to the display (where a frame the
+  // console asked for is taken).
   void Flush() {
     if (pending_ != nullptr) pending_->Render();
     SyncCursor();
   }
-  // Who puts writes off, if anyone.
+  // Who puts writes off, if anyone: the simulator's screen while it lives.
   void SetPendingWrites(PendingWrites* pending) { pending_ = pending; }
   platform::VideoAdapter& Display() { return video_; }
 

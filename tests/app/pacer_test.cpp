@@ -63,10 +63,15 @@ class FakeClock final : public PaceClock {
       return;
     }
     now = due;
+    if (!oversleeps.empty()) {
+      now += oversleeps.front();
+      oversleeps.pop_front();
+    }
   }
 
   TimePoint now{};
   std::deque<Key> keys;  // in the order they come
+  std::deque<Duration> oversleeps;  // how late each timed wait that runs its course wakes up
   int waits = 0;
 
  private:
@@ -152,6 +157,25 @@ TEST(Pacer, EachGapIsAtLeastAPeriodAndALateDrawingIsNotMadeUp) {
   }
 }
 
+// A wait that wakes up late is followed by a full period from when it
+// woke, not by the rest of the period the schedule had in mind.
+TEST(Pacer, AfterAnOversleepTheNextGapIsStillAFullPeriod) {
+  const Duration p = Pacer::PeriodFor(3);
+  struct Case {
+    std::deque<Duration> oversleeps;
+    std::vector<Duration> gaps;
+  };
+  for (const Case& c : {
+           Case{{3ms, 0ns, 0ns}, {p + 3ms, p, p}},
+           Case{{0ns, 2 * p, 0ns}, {p, 3 * p, p}},
+           Case{{1ns, 1ns, 1ns}, {p + 1ns, p + 1ns, p + 1ns}},
+       }) {
+    PacedDrawings run(3);
+    run.clock.oversleeps = c.oversleeps;
+    EXPECT_EQ(Gaps(run.Run({0ns, 0ns, 0ns, 0ns})), c.gaps) << "first oversleep " << c.oversleeps.front().count();
+  }
+}
+
 TEST(Pacer, ShowsTheScreenBeforeEveryWaitAndOnlyThen) {
   PacedDrawings run(3);
   const Duration p = Pacer::PeriodFor(3);
@@ -190,6 +214,22 @@ TEST(Pacer, TheExitKeyEndsTheWaitAtOnce) {
     EXPECT_EQ(run.clock.now, TimePoint(c.endsAfter));
     EXPECT_TRUE(run.trap.PressReady());
   }
+}
+
+// The real clock's timed wait ends a margin before the time due and yields
+// the rest away, as a timer wakes up late: without the margin, a high rate
+// loses many of its drawings. A timed wait never ends before its timeout, so
+// one that ended before the time due in none of many tries had no margin.
+TEST(MachineClock, ATimedWaitEndsBeforeTheTimeDueAndLeavesTheRestToYields) {
+  platform::Keyboard keyboard;
+  MachineClock clock(keyboard);
+  int early = 0;
+  for (int i = 0; i < 50; ++i) {
+    const TimePoint due = clock.Now() + 1ms;
+    clock.WaitUntil(due, clock.KeyEvents());
+    if (clock.Now() < due) ++early;
+  }
+  EXPECT_GT(early, 0) << "every timed wait ran to the time due or past it";
 }
 
 // The machine's keyboard with the test's time: the wait before drawing

@@ -172,6 +172,35 @@ TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunPastTheTalliesLimitWhenEver
   ExpectSameScreens(cycle, at);
 }
 
+// A single-precision counter counts every whole number up to 2^24 and stops there.
+TEST(DrawingScreen, CountsStopAtTheLargestWholeNumberSinglePrecisionHolds) {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 24;
+  EXPECT_EQ(sim::CountedTo(0), 0.0f);
+  EXPECT_EQ(sim::CountedTo((std::uint64_t{1} << 23) + 1), 8'388'609.0f);
+  EXPECT_EQ(sim::CountedTo(kLimit - 1), 16'777'215.0f);
+  EXPECT_EQ(sim::CountedTo(kLimit), 16'777'216.0f);
+  EXPECT_EQ(sim::CountedTo(kLimit + 1), 16'777'216.0f);
+  EXPECT_EQ(sim::CountedTo(kLimit + 5), 16'777'216.0f);  // not rounded to the nearest float, 16,777,220
+  EXPECT_EQ(sim::CountedTo(9'223'372'036'854'775'807u), 16'777'216.0f);
+}
+
+// The all-winning script in milliseconds: a lap whose first drawing wins shows
+// that drawing as the last win, and the tallies stop where the count does.
+TEST(DrawingScreen, AgreesWithTheRunWhenTheCyclesFirstDrawingWins) {
+  using Generator = CyclingScript<kEveryDrawingWins>;
+  const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
+  ASSERT_EQ(cycle.CycleStart(), 2u);
+  ASSERT_EQ(cycle.Repeat(), 4u);
+  constexpr std::uint64_t kLimit = 16'777'216;
+  EXPECT_EQ(LastWin(cycle.At(1'000'000)), 1'000'000u);  // even: the lap's first drawing
+  EXPECT_EQ(LastWin(cycle.At(1'000'001)), 1'000'001u);
+  EXPECT_EQ(cycle.At(kLimit).tallies, (sim::Tallies{16'777'215, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(kLimit + 1).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(kLimit + 5).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(kLimit + 5).count, 16'777'216.0f);
+  ExpectSameScreens(cycle, {1, 2, 3, 4, 5, 6, 7, 8});
+}
+
 // A lap that starts with a drawing of no hits shows the previous lap's
 // winning drawing, not the one before the cycle.
 TEST(ScreenFromCycle, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {

@@ -194,17 +194,70 @@ TEST(KeyDecoder, TeachesEveryFormOfF1) {
       {"Ctrl+Alt+Shift+F1 (SS3)", "\033O8P"},
       {"Ctrl+F1 (rxvt)", "\033[11^"},
   };
-  const auto taught = ExtraF1Sequences();
+  const auto taught = ExtraF1Forms();
   for (const Form& form : kForms) {
-    EXPECT_TRUE(std::find(taught.begin(), taught.end(), form.sequence) != taught.end()) << form.name << " is not taught";
+    const bool listed = std::any_of(taught.begin(), taught.end(),
+                                    [&](const F1Form& f) { return f.sequence == form.sequence; });
+    EXPECT_TRUE(listed) << form.name << " is not taught";
     EXPECT_TRUE(IsF1Sequence(std::string(form.sequence).c_str())) << form.name;
   }
   EXPECT_EQ(taught.size(), std::size(kForms)) << "the taught forms and these differ";
 }
 
+// What an entry already gives the bytes decides: a form is taught where the
+// entry lacks it, never over F1 itself, and over another key only for ESC O P
+// (putty's entry gives it to the keypad's NumLock, kpNUM).
+TEST(KeyDecoder, TeachesEscOPOverAnotherKeyAndNoOtherForm) {
+  const auto form = [](std::string_view sequence) {
+    const auto forms = ExtraF1Forms();
+    const auto found = std::find_if(forms.begin(), forms.end(), [&](const F1Form& f) { return f.sequence == sequence; });
+    EXPECT_NE(found, forms.end()) << sequence.substr(1);
+    return found != forms.end() ? *found : F1Form{};
+  };
+  const int keypadNumLock = KEY_MAX + 7;  // a code ncurses gives an extended key such as kpNUM
+  struct Case {
+    std::string_view sequence;
+    int definedAs;
+    bool taught;
+  };
+  for (const Case& c : {
+           Case{"\033OP", 0, true},
+           Case{"\033OP", keypadNumLock, true},
+           Case{"\033OP", KEY_F(1), false},
+           Case{"\033OP", ExtraF1Code(), false},
+           Case{"\033[11~", keypadNumLock, false},
+           Case{"\033[11~", 0, true},
+           Case{"\033[1;2P", KEY_F(13), false},  // Shift+F1 by the entry's own kf13: left to the decoder
+           Case{"\033[1;2P", 0, true},
+           Case{"\033[[A", KEY_F(1), false},
+       }) {
+    EXPECT_EQ(ShouldTeach(form(c.sequence), c.definedAs), c.taught) << c.sequence.substr(1) << " defined as " << c.definedAs;
+  }
+}
+
+TEST(EscapeDelay, EscdelayWhereItIsAWholeNumberElseLongEnoughForASlowLink) {
+  struct Case {
+    const char* escdelay;
+    int ms;
+  };
+  for (const Case& c : {
+           Case{nullptr, 100},
+           Case{"10", 10},
+           Case{"0", 0},
+           Case{"1000", 1000},
+           Case{"", 100},
+           Case{"-5", 100},
+           Case{"25ms", 100},
+           Case{"fast", 100},
+           Case{"99999999999", 100},
+       }) {
+    EXPECT_EQ(EscapeDelayMs(c.escdelay), c.ms) << (c.escdelay ? c.escdelay : "(unset)");
+  }
+}
+
 TEST(KeyDecoder, RecognisesTheF1SequencesItTeaches) {
-  for (std::string_view sequence : ExtraF1Sequences()) {
-    EXPECT_TRUE(IsF1Sequence(std::string(sequence).c_str())) << sequence.substr(1);
+  for (const F1Form& form : ExtraF1Forms()) {
+    EXPECT_TRUE(IsF1Sequence(std::string(form.sequence).c_str())) << form.sequence.substr(1);
   }
   for (const char* other : {"\033OQ", "\033[25~", "\033[1;2Q", "", "\033"}) {
     EXPECT_FALSE(IsF1Sequence(other)) << other + 1;

@@ -5,6 +5,40 @@
 namespace talmorven::console {
 namespace {
 
+TEST(ChooseSize, TheTerminalsSizeElseTheEnvironmentsWithinTheLargest) {
+  struct Case {
+    Size reported;
+    const char* lines;
+    const char* columns;
+    Size expected;
+  };
+  for (const Case& c : {
+           Case{{25, 80}, nullptr, nullptr, {25, 80}},
+           Case{{512, 1024}, nullptr, nullptr, {512, 1024}},
+           Case{{513, 1025}, nullptr, nullptr, {512, 1024}},
+           Case{{30, 700}, nullptr, nullptr, {30, 700}},    // wider than 512 columns: rows and columns apart
+           Case{{700, 30}, nullptr, nullptr, {512, 30}},
+           Case{{600, 2000}, nullptr, nullptr, {512, 1024}},
+           Case{{65535, 65535}, nullptr, nullptr, {512, 1024}},
+           Case{{24, 80}, "2000", "2000", {24, 80}},        // the terminal's own size wins
+           Case{{24, 80}, "32767", "100000", {24, 80}},
+           Case{{0, 0}, "2000", "2000", {512, 1024}},       // only the environment's: limited too
+           Case{{0, 0}, "32767", "32767", {512, 1024}},
+           Case{{0, 0}, "30", "700", {30, 700}},
+           Case{{0, 0}, "99999999999999999999", "100000", {512, 1024}},
+           Case{{0, 0}, "50", nullptr, {50, 80}},           // each figure on its own; 24 x 80 where none
+           Case{{0, 0}, nullptr, nullptr, {24, 80}},
+           Case{{0, 0}, "", "-5", {24, 80}},
+           Case{{0, 0}, "0", "12abc", {24, 80}},
+           Case{{0, 0}, "-99999999999999999999", " 40", {24, 80}},
+           Case{{40, 0}, "50", "90", {40, 90}},
+       }) {
+    EXPECT_EQ(ChooseSize(c.reported, c.lines, c.columns), c.expected)
+        << c.reported.rows << "x" << c.reported.columns << " LINES=" << (c.lines ? c.lines : "(unset)")
+        << " COLUMNS=" << (c.columns ? c.columns : "(unset)");
+  }
+}
+
 TEST(PlaceScreen, CentresWhatFitsAndKeepsTheTopLeftOfWhatDoesNot) {
   struct Case {
     int rows, columns, screenColumns;

@@ -23,6 +23,20 @@ PATIENCE = float(os.environ.get("TALMORVEN_PATIENCE", "5"))
 _counter = itertools.count()
 
 
+def sanitized():
+    """Whether the binary under test is a sanitizer build (as its build directory says)."""
+    try:
+        with open(os.path.join(os.environ.get("TALMORVEN_BUILD_DIR", ""), "CMakeCache.txt")) as f:
+            return re.search(r"^TALMORVEN_SANITIZER:STRING=\S", f.read(), re.M) is not None
+    except OSError:
+        return False
+
+
+# The most memory a run may take whatever the size, in KiB; the sanitizers'
+# shadow memory and redzones take more.
+MEMORY_CEILING_KIB = (256 if sanitized() else 64) * 1024
+
+
 def wait_for(condition, timeout=PATIENCE, step=0.02):
     """Polls `condition` until it returns something true, or the time is up."""
     deadline = time.monotonic() + timeout
@@ -116,7 +130,7 @@ class Pane:
     `shell_options` go to it (pane_shell.py says which there are)."""
 
     def __init__(self, width=80, height=25, term="tmux-256color", ignore_hangup=False, terminfo=None,
-                 no_color=None, colorterm=None, sty=None, binary=None, **shell_options):
+                 no_color=None, colorterm=None, sty=None, binary=None, env=None, **shell_options):
         binary = binary or BINARY
         if not binary:
             raise RuntimeError("TALMORVEN_BINARY is not set")
@@ -124,7 +138,8 @@ class Pane:
         self.shell_options = shell_options
         self.dir = tempfile.mkdtemp(prefix="talmorven-e2e-")
         self.socket = f"talmorven-e2e-{os.getpid()}-{next(_counter)}"
-        env = [f"TERM={term}"] + ([f"TERMINFO={terminfo}"] if terminfo else [])
+        extra = [f"{name}={value}" for name, value in (env or {}).items()]
+        env = [f"TERM={term}"] + ([f"TERMINFO={terminfo}"] if terminfo else []) + extra
         # NO_COLOR, COLORTERM and STY only where a test asks for them, whatever the caller's environment.
         for name, value in (("NO_COLOR", no_color), ("COLORTERM", colorterm), ("STY", sty)):
             env = ["-u", name] + env if value is None else env + [f"{name}={value}"]  # env takes -u first
@@ -148,7 +163,9 @@ class Pane:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, *exc):
+        if exc_type is not None:
+            self.show_screen()
         pid = self._pid or self._read_pid()
         self.close()
         if pid and process_alive(pid):
@@ -156,6 +173,14 @@ class Pane:
 
     def text(self):
         return self.tmux("capture-pane", "-p", "-N", check=False)
+
+    def show_screen(self):
+        """Prints the pane's screen to standard error, rows numbered, as a
+        failing test leaves it (the pane goes with the test)."""
+        rows = self.text().split("\n")[:self.height]
+        lines = [f"--- the pane's screen ({self.width} x {self.height}) when the test failed ---"]
+        lines += [f"{n:2} |{row.rstrip()}" for n, row in enumerate(rows, 1)]
+        print("\n".join(lines + ["---"]), file=sys.stderr, flush=True)
 
     def cells(self):
         return parse_capture(self.tmux("capture-pane", "-p", "-e", "-N"), self.width)

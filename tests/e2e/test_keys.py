@@ -29,6 +29,10 @@ F1_FORMS += [
     ("Shift+F1 on screen-256color", "screen-256color", None, csi_f1("2")),
     ("Alt+F1 on screen-256color", "screen-256color", None, csi_f1("3")),
     ("F1 on vt100", "vt100", "F1", None),
+    # putty's entry gives ESC O P to the keypad's NumLock; PuTTY sends it for F1 in some modes, tmux always.
+    ("F1 as ESC O P on putty", "putty", None, "1b 4f 50"),
+    ("F1 by tmux's key name on putty", "putty", "F1", None),
+    ("F1 in putty's own form", "putty", None, "1b 5b 31 31 7e"),
 ]
 
 
@@ -61,6 +65,7 @@ ESCAPE_ONE = [
     ("Escape then 1 in one batch", [(None, "1b 31")]),
     ("Alt+1 by tmux's key name", [("M-1", None)]),
     ("Escape, then 1 300 ms later", [("Escape", None), 0.3, (None, "31")]),
+    ("Escape, then 1 50 ms later, within the wait for a sequence", [("Escape", None), 0.05, (None, "31")]),
 ]
 
 # Near misses that must leave the run going.
@@ -104,6 +109,34 @@ class EscapeThenOne(unittest.TestCase):
             result = pane.result()
             self.assertIsNotNone(result)
             self.assertEqual(result["status"], 0)
+
+
+# F1 split by a slow link, and whether it ends the run: the wait for the rest
+# of a sequence is ESCDELAY's where set, else long enough for a 100 ms round
+# trip. (name, environment, steps as `play` takes them, ends the run)
+SPLIT_F1 = [
+    ("ESC O, 40 ms, P", {}, [(None, "1b 4f"), 0.04, (None, "50")], True),
+    ("ESC, 40 ms, O P", {}, [(None, "1b"), 0.04, (None, "4f 50")], True),
+    ("ESC O, 150 ms, P with ESCDELAY=400", {"ESCDELAY": "400"}, [(None, "1b 4f"), 0.15, (None, "50")], True),
+    ("ESC O, 40 ms, P with ESCDELAY=5", {"ESCDELAY": "5"}, [(None, "1b 4f"), 0.04, (None, "50")], False),
+]
+
+
+class SlowLink(unittest.TestCase):
+    def test_f1_split_within_the_escape_wait_still_ends_the_run(self):
+        for name, env, steps, ends in SPLIT_F1:
+            with self.subTest(name), Pane(env=env) as pane:
+                pid = pane.start()
+                play(pane, steps)
+                if ends:
+                    result = pane.result()
+                    self.assertIsNotNone(result, f"still running {PATIENCE} s after {name}")
+                    self.assertEqual(result["status"], 0)
+                    self.assertEqual(terminal_problems(pane, result), [])
+                else:
+                    self.assertIsNone(pane.result(timeout=0.5), f"{name} ended the run: ESCDELAY was not followed")
+                    self.assertTrue(process_alive(pid))
+                    end_with_f1(self, pane)
 
 
 # Keys that must leave the run going: (name, tmux key name or None, bytes).

@@ -50,6 +50,22 @@ class ProgressLine(unittest.TestCase):
                 pane.send("C-c")
                 self.check_left_clean(pane, pane.result(), -signal.SIGINT)  # 130 in a shell
 
+    @unittest.skipUnless(PROBE, "TALMORVEN_PROGRESS_PROBE is not set")
+    def test_ctrl_z_clears_the_line_before_the_stop_and_fg_brings_it_back(self):
+        with Pane(binary=PROBE, args=["0"], stdout="/dev/null", job_control=True) as pane:
+            pane.start(shown=" drawings")
+            pane.send("C-z")
+            self.assertTrue(wait_for(lambda: pane.stops() == 1), "the shell did not see the stop")
+            # What the stopped job left stays; time for the pane to show it all.
+            time.sleep(0.3)
+            self.assertEqual([row for row in progress_rows(pane) if " drawings" in row], [],
+                             "the progress line is left above the shell's prompt")
+            pane.foreground()
+            self.assertTrue(wait_for(lambda: any(" drawings" in row for row in progress_rows(pane))),
+                            "the line did not come back")
+            pane.send("C-c")
+            self.check_left_clean(pane, pane.result(), -signal.SIGINT)
+
     def test_the_run_leaves_no_line_behind_on_a_narrow_terminal(self):
         with Pane(width=40, args=["-n", LAST], stdout="/dev/null") as pane:
             pane.send("Enter")

@@ -6,6 +6,7 @@ the alternate screen left; a stopped job draws nothing more."""
 
 import os
 import signal
+import time
 import unittest
 
 from harness import HAVE_PROC, PATIENCE, Pane, end_with_f1, process_state, terminal_problems, thread_times, wait_for
@@ -28,6 +29,14 @@ def console_seconds(pid):
     return sum(seconds for thread, seconds in thread_times(pid).items() if thread.startswith("console/"))
 
 
+def watch_after_the_stop(pane):
+    """Keeps the pane's output from now on, once what the run wrote before it
+    stopped has reached the pane: a frame still on its way is not the stopped
+    job's doing."""
+    time.sleep(SETTLE)
+    pane.watch_output()
+
+
 # --- what is done to a run ---
 
 def send(signo):
@@ -47,7 +56,7 @@ def stop(test, pane, pid):
     test.assertTrue(wait_for(lambda: process_state(pid) == "T"), "did not stop")
     if pane.shell_options.get("job_control"):
         test.assertTrue(wait_for(lambda: pane.stops() == 1), "the shell did not see the stop")
-    pane.watch_output()
+    watch_after_the_stop(pane)
 
 
 def stopped_then(signo, resume):
@@ -130,7 +139,7 @@ class StoppedWithoutNotice(unittest.TestCase):
             pid = pane.start()
             os.kill(pid, signal.SIGSTOP)
             self.assertTrue(wait_for(lambda: pane.stops() == 1), "the shell did not see the stop")
-            pane.watch_output()
+            watch_after_the_stop(pane)
             os.kill(pid, signal.SIGCONT)  # bg
             os.kill(pid, signal.SIGTERM)
             result = pane.result()

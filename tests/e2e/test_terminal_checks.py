@@ -5,8 +5,10 @@ far too large (a size set by mistake) costs no more than a large one."""
 
 import os
 import pty
+import errno
 import re
 import fcntl
+import resource
 import select
 import signal
 import struct
@@ -16,7 +18,8 @@ import time
 import tempfile
 import unittest
 
-from harness import BINARY, HAVE_PROC, PATIENCE, Pane, terminal_problems, wait_for
+from harness import (BINARY, HAVE_PROC, MEMORY_CEILING_KIB, PATIENCE, Pane, end_with_f1, sanitized,
+                     terminal_problems, wait_for)
 from screens import notice_mismatches, screen_mismatches
 
 HINT = b"Try 'talmorven --help'.\n"
@@ -52,13 +55,18 @@ def read_available(fd):
     return data
 
 
-def run_refused(env):
+def run_refused(env, open_files=None):
     """Runs talmorven with standard input and output a terminal and standard
-    error a pipe; returns the status, what the terminal got and stderr, as bytes."""
+    error a pipe, with at most `open_files` descriptors if given; returns the
+    status, what the terminal got and stderr, as bytes."""
+    def limit():
+        if open_files:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, open_files))
+
     master, slave = pty.openpty()
     try:
         child = subprocess.run([BINARY], stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=env,
-                               timeout=PATIENCE)
+                               timeout=PATIENCE, preexec_fn=limit)
         return child.returncode, read_available(master), child.stderr
     finally:
         os.close(master)
@@ -81,6 +89,40 @@ class Refusals(unittest.TestCase):
                     status, seen, err = run_refused(environment(TERM=term, TERMINFO=terminfo))
                     self.assertEqual(status, 1)
                     self.assertEqual(err.decode(), refusal(term, capability, purpose))
+                    self.assertEqual(seen, b"", "nothing on standard output")
+
+    def test_a_refused_type_is_refused_for_its_true_reason(self):
+        with tempfile.TemporaryDirectory(prefix="talmorven-terminfo-") as terminfo:
+            os.mkdir(os.path.join(terminfo, "x"))
+            loop = os.path.join(terminfo, "x", "xterm-loop")
+            os.symlink(loop, loop)
+            cannot_open = "talmorven: cannot use terminal type '{}': cannot open its terminfo entry {}: {}\n"
+            # (TERM, TERMINFO, the most open files, the line on standard error)
+            cases = [
+                ("lpr", None, None, "talmorven: terminal type 'lpr' is a hard-copy or generic type\n"),
+                ("unknown", None, None, "talmorven: terminal type 'unknown' is a hard-copy or generic type\n"),
+                ("xterm-loop", terminfo, None, cannot_open.format("xterm-loop", loop, os.strerror(errno.ELOOP))),
+                ("no-such-terminal", None, None,
+                 "talmorven: cannot use terminal type 'no-such-terminal': no terminfo entry describes it\n"),
+            ]
+            # With five descriptors at most, the entry's file is the first the
+            # program cannot open; a sanitizer's runtime takes descriptors of its own.
+            entry = None if sanitized() else next((os.path.join(d, "x", "xterm") for d in ("/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo")
+                          if os.path.exists(os.path.join(d, "x", "xterm"))), None)
+            if entry:
+                cases.append(("xterm", None, 5, cannot_open.format("xterm", entry, os.strerror(errno.EMFILE))))
+            for term, directory, open_files, line in cases:
+                with self.subTest(term=term, open_files=open_files):
+                    if directory is None and subprocess.run(["infocmp", term], capture_output=True).returncode != 0 \
+                            and term != "no-such-terminal":
+                        self.skipTest(f"no terminfo entry for {term} here")
+                    env = environment(TERM=term, **({"TERMINFO": directory} if directory else {}))
+                    if directory is None:
+                        env.pop("TERMINFO", None)
+                    env.pop("TERMINFO_DIRS", None)
+                    status, seen, err = run_refused(env, open_files)
+                    self.assertEqual(status, 1)
+                    self.assertEqual(err.decode(), line)
                     self.assertEqual(seen, b"", "nothing on standard output")
 
     def test_a_type_with_control_sequences_is_named_escaped(self):
@@ -112,6 +154,28 @@ class Refusals(unittest.TestCase):
                 self.assertEqual(terminal_problems(pane, result, term in WITH_ALTERNATE_SCREEN), [])
 
 
+class OneTerminal(unittest.TestCase):
+    def test_input_and_output_on_different_terminals_is_refused_with_both_left_alone(self):
+        terminals = [pty.openpty() for _ in range(2)]
+        (input_master, input_slave), (output_master, output_slave) = terminals
+        modes_before = [termios.tcgetattr(slave) for _, slave in terminals]
+        child = subprocess.Popen([BINARY], stdin=input_slave, stdout=output_slave, stderr=subprocess.PIPE,
+                                 env=environment(TERM="xterm-256color"), start_new_session=True)
+        try:
+            err = child.communicate(timeout=PATIENCE)[1]
+            self.assertEqual(child.returncode, 1)
+            self.assertEqual(err, b"talmorven: standard input and standard output must be the same terminal\n")
+            self.assertEqual([termios.tcgetattr(slave) for _, slave in terminals], modes_before)
+            self.assertEqual(read_available(input_master), b"", "nothing drawn on the input's terminal")
+            self.assertEqual(read_available(output_master), b"", "nothing drawn on the output's terminal")
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.communicate()
+            for fd in (input_master, input_slave, output_master, output_slave):
+                os.close(fd)
+
+
 class ArgumentsInMessages(unittest.TestCase):
     def test_c1_controls_are_escaped_and_multibyte_text_passes_only_under_utf8(self):
         # (argument, shown under a UTF-8 locale, shown under C)
@@ -127,6 +191,29 @@ class ArgumentsInMessages(unittest.TestCase):
                                            env=environment(LC_ALL=locale), timeout=PATIENCE)
                     self.assertEqual(child.returncode, 2)
                     self.assertEqual(child.stdout, b"")
+                    self.assertEqual(child.stderr, b"talmorven: unexpected argument '" + shown + b"'\n" + HINT)
+
+
+    def test_under_another_codeset_its_printable_characters_pass(self):
+        # (locale, charmap, argument, shown)
+        cases = [
+            ("en_US.ISO-8859-1", "ISO-8859-1", b"caf\xe9", b"caf\xe9"),
+            ("en_US.ISO-8859-1", "ISO-8859-1", b"\x9b2J\x85", b"\\x9b2J\\x85"),
+            ("ja_JP.EUC-JP", "EUC-JP", b"\xa4\xa2\x8e\xb1", b"\xa4\xa2\x8e\xb1"),
+            ("ja_JP.EUC-JP", "EUC-JP", b"\xa4\x1b[2J", b"\\xa4\\x1b[2J"),
+        ]
+        with tempfile.TemporaryDirectory(prefix="talmorven-locales-") as locales:
+            for locale, charmap, argument, shown in cases:
+                with self.subTest(locale=locale, argument=argument):
+                    path = os.path.join(locales, locale)
+                    if not os.path.exists(path):
+                        made = subprocess.run(["localedef", "-i", locale.split(".")[0], "-f", charmap, path],
+                                              capture_output=True)
+                        if made.returncode > 1:
+                            self.skipTest(f"localedef cannot make {locale}")
+                    child = subprocess.run([BINARY, argument], stdin=subprocess.DEVNULL, capture_output=True,
+                                           env=environment(LC_ALL=locale, LOCPATH=locales), timeout=PATIENCE)
+                    self.assertEqual(child.returncode, 2)
                     self.assertEqual(child.stderr, b"talmorven: unexpected argument '" + shown + b"'\n" + HINT)
 
 
@@ -175,13 +262,21 @@ def peak_memory_kib(pid):
 
 class TooLarge(unittest.TestCase):
     def test_a_huge_size_at_the_start_or_by_a_resize_runs_on_without_runaway_memory_and_f1_ends_it(self):
-        # (the size at the start, the size it is resized to); ncurses counts in 16 bits.
-        for start, resized in [((40000, 100), None), ((100, 40000), None), ((65535, 65535), None),
-                               ((25, 80), (32768, 32768)), ((25, 80), (65535, 65535))]:
-            with self.subTest(start=start, resized=resized):
+        # (the size at the start, the size it is resized to, LINES and COLUMNS);
+        # ncurses counts in 16 bits. Where the terminal reports no size (0 x 0)
+        # the environment's is taken, limited just the same.
+        huge = {"LINES": "32767", "COLUMNS": "32767"}
+        for start, resized, sizes in [((40000, 100), None, {}), ((100, 40000), None, {}), ((65535, 65535), None, {}),
+                                      ((25, 80), (32768, 32768), {}), ((25, 80), (65535, 65535), {}),
+                                      ((0, 0), None, huge), ((25, 80), None, huge), ((25, 80), (0, 0), huge),
+                                      ((0, 0), None, {"LINES": "100000"}), ((0, 0), None, {"COLUMNS": "100000"})]:
+            with self.subTest(start=start, resized=resized, sizes=sizes):
                 master, slave = pty.openpty()
                 set_size(slave, *start)
-                env = dict(os.environ, TERM="xterm-256color")
+                env = dict(os.environ, TERM="xterm-256color", **sizes)
+                for name in ("LINES", "COLUMNS"):
+                    if name not in sizes:
+                        env.pop(name, None)
                 child = subprocess.Popen([BINARY], stdin=slave, stdout=slave, stderr=subprocess.PIPE, env=env,
                                          start_new_session=True)
                 os.close(slave)
@@ -192,10 +287,10 @@ class TooLarge(unittest.TestCase):
                         child.send_signal(signal.SIGWINCH)
                         drain(master, 0.5)
                     self.assertIsNone(child.poll(), "it ended by itself")
-                    # Not a target: far above what the limited size takes (about 40 MiB,
-                    # 75 under ASan), far below what an unlimited one did (24 GB). Read from /proc.
+                    # Above what the limited size takes (about 46 MiB at 1024 x 512),
+                    # far below what an unlimited one did (24 GB). Read from /proc.
                     if HAVE_PROC:
-                        self.assertLess(peak_memory_kib(child.pid), 256 * 1024)
+                        self.assertLess(peak_memory_kib(child.pid), MEMORY_CEILING_KIB)
                     os.write(master, b"\x1bOP")  # F1
                     deadline = time.monotonic() + PATIENCE
                     while child.poll() is None and time.monotonic() < deadline:
@@ -207,3 +302,14 @@ class TooLarge(unittest.TestCase):
                         child.wait()
                     child.stderr.close()
                     os.close(master)
+
+    def test_an_environment_size_larger_than_the_terminal_neither_refuses_it_nor_places_the_screen(self):
+        # The terminal reports its own size (80 x 25), which wins over LINES and COLUMNS.
+        for sizes in ({"LINES": "2000", "COLUMNS": "2000"}, {"COLUMNS": "100000"}, {"LINES": "600", "COLUMNS": "700"}):
+            with self.subTest(sizes), Pane(env=sizes) as pane:
+                pid = pane.start()
+                self.assertTrue(wait_for(lambda: not screen_mismatches(pane.cells(), 25, 80, "tmux-256color")),
+                                "; ".join(screen_mismatches(pane.cells(), 25, 80, "tmux-256color")[:5]))
+                if HAVE_PROC:
+                    self.assertLess(peak_memory_kib(pid), MEMORY_CEILING_KIB)
+                end_with_f1(self, pane)

@@ -87,7 +87,7 @@ TEST(DeferredFields, EveryValueAFieldTakesKeepsItInPlaceAndNeverShrinks) {
       } else {
         EXPECT_GE(width, r.field.width) << value;
       }
-      EXPECT_LT(r.field.column + width - 1, 40u) << value << " reaches the last column";
+      EXPECT_LT(r.field.place.column + width - 1, 40u) << value << " reaches the last column";
     }
   }
 }
@@ -97,19 +97,19 @@ TEST(DeferredFields, FieldsStandWhereTheTablesPutThemInTheirColours) {
   const auto draw = SimulationScreen::DrawResultFields();
   const auto win = SimulationScreen::WinningDrawFields();
   const int drawnColumns[] = {14, 18, 22, 26, 30, 34};
-  EXPECT_EQ(draw[0].row * 100 + draw[0].column, 1101);
+  EXPECT_EQ(draw[0].place.row * 100 + draw[0].place.column, 1101);
   EXPECT_EQ(draw[0].foreground, 0);
   for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(draw[1 + i].row * 100 + draw[1 + i].column, 1100 + drawnColumns[i]);
+    EXPECT_EQ(draw[1 + i].place.row * 100 + draw[1 + i].place.column, 1100 + drawnColumns[i]);
     EXPECT_EQ(draw[1 + i].foreground, 15);
-    EXPECT_EQ(win[1 + i].row * 100 + win[1 + i].column, 2100 + drawnColumns[i]);
+    EXPECT_EQ(win[1 + i].place.row * 100 + win[1 + i].place.column, 2100 + drawnColumns[i]);
     EXPECT_EQ(win[1 + i].foreground, 15);
   }
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(draw[7 + i].row * 100 + draw[7 + i].column, 1702 + 10 * i);
+    EXPECT_EQ(draw[7 + i].place.row * 100 + draw[7 + i].place.column, 1702 + 10 * i);
     EXPECT_EQ(draw[7 + i].foreground, 0);
   }
-  EXPECT_EQ(win[0].row * 100 + win[0].column, 2106);
+  EXPECT_EQ(win[0].place.row * 100 + win[0].place.column, 2106);
   EXPECT_EQ(win[0].foreground, 0);  // the black ShowDrawResult leaves in force
 }
 
@@ -318,7 +318,7 @@ TEST(DeferredFields, ExitKeyAtAnyBoundaryLeavesOnlyWholeSteps) {
       } catch (const talmorven::testing::StopRun&) {
         stopped = true;
       }
-      screen.Flush();  // what a frame would show
+      text.Flush();  // what a frame would show
       const Frame frame = machine.video.Capture();
       std::size_t done = 0;
       for (std::size_t i = 0; i < c.fields.size(); ++i) {
@@ -357,7 +357,7 @@ struct PollRig {
   }
   // What a frame would show now, and the colours in force.
   std::tuple<Frame, int, int, int> Seen() {
-    screen.Flush();
+    text.Flush();
     return {machine.video.Capture(), text.Foreground(), text.Background(), text.Border()};
   }
 
@@ -405,9 +405,9 @@ TEST(DeferredFields, AnyPollLeavesWhatWritingTheTableStepByStepLeaves) {
     for (std::uint64_t k = 1;; ++k) {
       PollRig deferred, reference;
       c.before(deferred.screen);
-      if (k % 2 == 0) deferred.screen.Flush();  // the fields before rendered already, or not yet
+      if (k % 2 == 0) deferred.text.Flush();  // the fields before rendered already, or not yet
       c.before(reference.screen);
-      reference.screen.Flush();
+      reference.text.Flush();
       const bool ended = deferred.EndAt(k, [&] {
         if (c.winning) return deferred.screen.ShowWinningDraw(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]});
         deferred.screen.ShowDrawResult(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]}, {a[7], a[8], a[9], a[10]});

@@ -316,6 +316,28 @@ TEST(SimulationScreen, ColoursInForceAndCursorAfterEachOperation) {
   }
 }
 
+// The text screen's flush renders the deferred fields of the simulator's
+// screen on it, and only while that screen lives: one that outlives it
+// flushes alone (under ASan, a call into the screen gone would be reported).
+TEST(SimulationScreen, TheTextScreensFlushRendersTheFieldsWhileTheScreenLives) {
+  test::ScreenRig rig;
+  talmorven::testing::CountingTrap trap;
+  {
+    SimulationScreen screen(rig.screen, rig.printer, trap);
+    screen.PrepareScreen();
+    screen.ShowStartScreen(kSelected);
+    screen.ShowDrawResult(12345, {41, 9, 27, 10, 22, 16}, {7, 0, 0, 0});
+    EXPECT_EQ(Text(rig.video.Capture(), 11, 1, 10), std::string(10, ' '));  // stored, not yet written
+    rig.screen.Flush();
+    EXPECT_EQ(Text(rig.video.Capture(), 11, 1, 10), "    12,345");
+  }
+  rig.screen.SetCursorPosition(3, 5);
+  rig.screen.Flush();
+  const Frame frame = rig.video.Capture();
+  EXPECT_EQ(Text(frame, 11, 1, 10), "    12,345");
+  EXPECT_EQ(frame.cursorRow * 100 + frame.cursorColumn, 204);
+}
+
 TEST(SimulationScreen, EndScreenMatchesTheExampleAndRestoreGivesEightyColumnsBrownOnBrown) {
   ScreenRun run;
   run.screen.PrepareScreen();
