@@ -34,10 +34,13 @@ void Pacer::WaitOut(PaceClock::TimePoint due) {
 // A timed wait wakes up to the thread's timer slack late (50 us unless
 // set), which would cost a high rate most of its drawings: the slack is set
 // to a microsecond, the wait ends this long before the time due, and the
-// rest goes by in short yields.
-constexpr PaceClock::Duration kYieldFor = std::chrono::microseconds(50);
+// rest goes by in short yields. Where the slack cannot be set, the wait
+// ends earlier by the default slack as well.
 #if TALMORVEN_HAVE_TIMER_SLACK
+constexpr PaceClock::Duration kYieldFor = std::chrono::microseconds(50);
 constexpr unsigned long kTimerSlackNs = 1000;
+#else
+constexpr PaceClock::Duration kYieldFor = std::chrono::microseconds(100);
 #endif
 
 MachineClock::MachineClock(platform::Keyboard& keyboard) : keyboard_(keyboard) {
