@@ -73,15 +73,13 @@ struct Seen {
   std::uint64_t lastWin;
 };
 
-// What each drawing in `at` leaves, from one step-by-step run of the whole program.
+// What each drawing in `at` leaves, from one step-by-step run of the whole
+// program of `game`; once six hits end the run, the screen of the final wait.
 template <class Generator>
-std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at) {
+std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at, const sim::Game& game = {}) {
   struct Capture final : ForwardingView {
     void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
-      if (at->contains(done)) {
-        simulator->Flush();
-        (*frames)[done] = {machine->video.Capture(), lastWin};
-      }
+      if (at->contains(done)) Note(done);
       if (done++ == *at->rbegin()) throw testing::StopRun{};
       ForwardingView::ShowDrawResult(count, d, t);
     }
@@ -89,16 +87,30 @@ std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at) {
       lastWin = done;
       ForwardingView::ShowWinningDraw(hits, sorted);
     }
+    void Note(std::uint64_t n) {
+      simulator->Flush();
+      (*frames)[n] = {machine->video.Capture(), lastWin};
+    }
     const std::set<std::uint64_t>* at;
     std::map<std::uint64_t, Seen>* frames;
     platform::Machine* machine;
     Simulator<Generator>* simulator;
     std::uint64_t done = 0, lastWin = 0;
   };
+  // In the final wait: every drawing from the last on shows its screen.
+  struct Wait final : testing::StopInTheWait {
+    void PauseForKeys() override {
+      for (auto n = view->at->lower_bound(view->done); n != view->at->end(); ++n) view->Note(*n);
+      testing::StopInTheWait::PauseForKeys();
+    }
+    Capture* view;
+  };
   std::map<std::uint64_t, Seen> frames;
   platform::Machine machine;
   Capture view;
-  Simulator<Generator> simulator(machine, {.view = &view});
+  Wait wait;
+  wait.view = &view;
+  Simulator<Generator> simulator(machine, {.view = &view, .polls = &wait}, Generator(), game);
   view.inner = &simulator.Screen();
   view.at = &at;
   view.frames = &frames;
@@ -121,8 +133,9 @@ platform::Frame FromCycle(const sim::DrawingCycle<Generator>& cycle, std::uint64
 
 // Each drawing of `at` shows the same frame both ways, with the same last winning drawing.
 template <class Generator>
-void ExpectSameScreens(const sim::DrawingCycle<Generator>& cycle, const std::set<std::uint64_t>& at) {
-  const auto seen = StepByStep<Generator>(at);
+void ExpectSameScreens(const sim::DrawingCycle<Generator>& cycle, const std::set<std::uint64_t>& at,
+                       const sim::Game& game = {}) {
+  const auto seen = StepByStep<Generator>(at, game);
   ASSERT_EQ(seen.size(), at.size());
   for (const auto& [n, step] : seen) {
     const platform::Frame fromCycle = FromCycle(cycle, n);
@@ -186,7 +199,7 @@ TEST(ScreenFromCycle, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
 TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
   using Generator = CyclingScript<kSixHitsAtThree>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
-  EXPECT_EQ(cycle.SixHits(), 3u);
+  EXPECT_EQ(cycle.EndsAt(), 3u);
   for (const std::uint64_t n : {3ull, 4ull, 1'000'000'000'000ull}) {
     platform::Machine machine;
     ASSERT_FALSE(RunToDrawing(machine, n, nullptr, Generator()).has_value());

@@ -225,6 +225,7 @@ class JsonCheck(unittest.TestCase):
         self.assertTrue(out.endswith("}\n") and out.count("\n") == 1, f"one line: {out!r}")
         values = json.loads(out)
         self.assertEqual(values.pop("drawing"), drawing)
+        self.assertIsNone(values.pop("ends_at"), "seed 0 never ends by itself")
         self.assertEqual(values, screen_values(run("--drawings", str(drawing), timeout=timeout)[1]))
         # Whole numbers written as such: 1e+06 or 3.0 would compare equal above but read as floats.
         written = [values["count"], *values["player"], *values["drawn"], *values["tallies"].values()]
