@@ -8,6 +8,7 @@
 #include "app/drawings_run.h"
 #include "app/json_line.h"
 #include "app/options.h"
+#include "support/game_search.h"
 #include "support/run_to_drawing.h"
 #include "support/value_recorder.h"
 
@@ -17,10 +18,10 @@ namespace {
 using testing::RunToDrawing;
 using testing::ValueRecorder;
 
-// What RunDrawings writes for drawing `last` with --json.
-std::string JsonOutput(std::uint64_t last) {
+// What RunDrawings writes for drawing `last` of `game` with --json.
+std::string JsonOutput(std::uint64_t last, const sim::Game& game = {}) {
   std::FILE* out = std::tmpfile();
-  EXPECT_EQ(RunDrawings(last, out, nullptr, true), 0);
+  EXPECT_EQ(RunDrawings(last, out, nullptr, true, game), 0);
   std::rewind(out);
   std::string text;
   for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
@@ -87,6 +88,29 @@ TEST(JsonLine, TheCyclesValuesAreThoseTheRunHandsToTheScreen) {
     ValueRecorder recorder;
     ASSERT_FALSE(RunToDrawing(machine, drawing, nullptr, sim::RandomGenerator(), &recorder).has_value());
     EXPECT_EQ(cycle.At(drawing), recorder.Values()) << drawing;
+  }
+}
+
+// A game that ends, chosen by searching: the values are those the run
+// hands to the screen before, at and past the end, where the drawing is
+// the last one; ends_at names it whatever the drawing asked for.
+TEST(JsonLine, AGameThatEndsHasTheRunsValuesAndWhereItEnds) {
+  for (const sim::Game& game :
+       {testing::NumbersOfDrawing(3),
+        *testing::FirstSeed([](const testing::Cycle& c) { return c.EndsAt() && *c.EndsAt() < 1'000'000; })}) {
+    SCOPED_TRACE("seed " + std::to_string(game.seed));
+    const testing::Cycle cycle = testing::SearchOf(game);
+    const std::uint64_t end = *cycle.EndsAt();
+    for (const std::uint64_t drawing : {end - 1, end, end + 1, kMaxDrawings}) {
+      platform::Machine machine;
+      ValueRecorder recorder;
+      ASSERT_FALSE(RunToDrawing(machine, drawing, nullptr, sim::RandomGenerator(), &recorder, game).has_value());
+      EXPECT_EQ(cycle.At(drawing), recorder.Values()) << drawing;
+      EXPECT_EQ(recorder.Values().theEnd, drawing >= end) << drawing;
+      const std::string json = JsonOutput(drawing, game);
+      EXPECT_TRUE(json.starts_with("{\"drawing\":" + std::to_string(std::min(drawing, end)) + ",")) << json;
+      EXPECT_TRUE(json.ends_with(",\"ends_at\":" + std::to_string(end) + "}\n")) << json;
+    }
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/machine.h"
 #include "sim/cycle.h"
 #include "support/fakes.h"
+#include "support/game_search.h"
 #include "support/long_test.h"
 #include "support/poll_trace.h"
 #include "support/run_to_drawing.h"
@@ -210,6 +211,37 @@ TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
     EXPECT_EQ(cycle.At(n).count, 3.0f);
   }
   ExpectSameScreens(cycle, {1, 2});
+}
+
+// Games of their own, chosen by searching: a seed whose run ends by itself,
+// seed 0 with the numbers of its drawing 3, which end the run before the
+// cycle starts, and a seed other than 0 whose run never ends. Around the end
+// the screen is the final wait's, "THE END" included, at the end and past it.
+TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunOfAGameOfItsOwn) {
+  const auto ending = testing::FirstSeed([](const testing::Cycle& c) { return c.EndsAt().has_value(); });
+  const auto endless = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
+  ASSERT_TRUE(ending && endless);
+  for (const sim::Game& game : {*ending, testing::NumbersOfDrawing(3)}) {
+    SCOPED_TRACE("seed " + std::to_string(game.seed) + (game.numbers ? " with numbers" : ""));
+    const testing::Cycle cycle = testing::SearchOf(game);
+    ASSERT_TRUE(cycle.EndsAt().has_value());
+    const std::uint64_t end = *cycle.EndsAt();
+    std::set<std::uint64_t> at{1, 2, 3, end + 1000, 9'223'372'036'854'775'807u};
+    AddAround(at, end, std::min<std::uint64_t>(end - 1, 3), 3);
+    ExpectSameScreens(cycle, at, game);
+    EXPECT_NE(ScreenText(FromCycle(cycle, end)).find("THE END"), std::string::npos);
+    EXPECT_EQ(ScreenText(FromCycle(cycle, end - 1)).find("THE END"), std::string::npos);
+    EXPECT_EQ(cycle.At(end + 1).drawing, end);
+    EXPECT_EQ(cycle.At(end).tallies[3], 1.0f);
+  }
+  EXPECT_EQ(testing::SearchOf(testing::NumbersOfDrawing(3)).EndsAt(), 3u);
+  const testing::Cycle cycle = testing::SearchOf(*endless);
+  const std::uint64_t start = cycle.CycleStart(), repeat = cycle.Repeat();
+  std::set<std::uint64_t> at{1, 2, 3};
+  AddAround(at, start, std::min<std::uint64_t>(start - 1, 3), 3);
+  AddAround(at, repeat, 3, 3);
+  AddAround(at, 2 * repeat - start, 3, 3);
+  ExpectSameScreens(cycle, at, *endless);
 }
 
 }  // namespace
