@@ -101,7 +101,7 @@ TEST(JsonLine, AGameThatEndsHasTheRunsValuesAndWhereItEnds) {
     SCOPED_TRACE("seed " + std::to_string(game.seed));
     const testing::Cycle cycle = testing::SearchOf(game);
     const std::uint64_t end = *cycle.EndsAt();
-    for (const std::uint64_t drawing : {end - 1, end, end + 1, kMaxDrawings}) {
+    for (const std::uint64_t drawing : {end - 1, end, end + 1, end + 1000}) {
       platform::Machine machine;
       ValueRecorder recorder;
       ASSERT_FALSE(RunToDrawing(machine, drawing, nullptr, sim::RandomGenerator(), &recorder, game).has_value());
@@ -111,6 +111,7 @@ TEST(JsonLine, AGameThatEndsHasTheRunsValuesAndWhereItEnds) {
       EXPECT_TRUE(json.starts_with("{\"drawing\":" + std::to_string(std::min(drawing, end)) + ",")) << json;
       EXPECT_TRUE(json.ends_with(",\"ends_at\":" + std::to_string(end) + "}\n")) << json;
     }
+    EXPECT_EQ(JsonOutput(kMaxDrawings, game), JsonOutput(end, game));
   }
 }
 

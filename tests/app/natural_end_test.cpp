@@ -57,6 +57,7 @@ TEST(NaturalEnd, AKeyEndsTheWaitThroughTheRestorationAndFOneThroughTheTrap) {
       std::string endScreen;
       run.view.before = [&](Operation op) {
         if (op == Operation::DrawResult && run.view.drawing == 1 && c.beforeTheEnd) c.beforeTheEnd(run);
+        if (run.view.drawing > end) throw testing::StopRun{};  // the end was missed
       };
       run.view.after = [&](Operation op) {
         ops.push_back(op);

@@ -226,9 +226,11 @@ TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunOfAGameOfItsOwn) {
     const testing::Cycle cycle = testing::SearchOf(game);
     ASSERT_TRUE(cycle.EndsAt().has_value());
     const std::uint64_t end = *cycle.EndsAt();
-    std::set<std::uint64_t> at{1, 2, 3, end + 1000, 9'223'372'036'854'775'807u};
+    // Bounded: a run that missed its end would go on for ever.
+    std::set<std::uint64_t> at{1, 2, 3, end + 1000};
     AddAround(at, end, std::min<std::uint64_t>(end - 1, 3), 3);
     ExpectSameScreens(cycle, at, game);
+    EXPECT_EQ(cycle.At(9'223'372'036'854'775'807u), cycle.At(end));
     EXPECT_NE(ScreenText(FromCycle(cycle, end)).find("THE END"), std::string::npos);
     EXPECT_EQ(ScreenText(FromCycle(cycle, end - 1)).find("THE END"), std::string::npos);
     EXPECT_EQ(cycle.At(end + 1).drawing, end);

@@ -18,10 +18,15 @@ using Cycle = sim::DrawingCycle<sim::RandomGenerator>;
 // The cycle search of `game`.
 inline Cycle SearchOf(const sim::Game& game) { return Cycle(sim::RandomGenerator(), game, [](std::uint64_t) {}); }
 
-// The first seed from 1 up whose search `wanted` takes, and its game; none in the range: nothing.
+// How far the searches look: about a third of the seeds end by themselves,
+// so a few hundred hold every kind a test asks for, and a search that finds
+// none (a fault) fails in seconds.
+inline constexpr int kSeedsSearched = 300;
+
+// The first seed from 1 up whose search `wanted` takes, and its game; none so far: nothing.
 template <class Wanted>
 std::optional<sim::Game> FirstSeed(Wanted wanted) {
-  for (int seed = 1; seed <= 32767; ++seed) {
+  for (int seed = 1; seed <= kSeedsSearched; ++seed) {
     const sim::Game game{.seed = static_cast<std::int16_t>(seed), .numbers = std::nullopt};
     if (wanted(SearchOf(game))) return game;
   }
