@@ -3,11 +3,12 @@
 // themselves (six hits), the earliest and the latest such end, and the seed
 // whose search goes through the most drawings, which the benchmark times.
 //   talmorven_seed_survey [THREADS]
+//   talmorven_seed_survey --searched SEED    the drawings one seed's search goes through
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,10 @@ Found Search(int seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--searched") {
+    std::printf("%llu\n", static_cast<unsigned long long>(Search(std::atoi(argv[2])).searched));
+    return 0;
+  }
   const int threads = argc > 1 ? std::atoi(argv[1]) : 4;
   std::vector<Found> found(kSeeds);
   std::atomic<int> next{0};
