@@ -62,21 +62,21 @@ def searched_drawings(build, seed):
     return int(subprocess.run([survey, "--searched", str(seed)], capture_output=True, text=True, check=True).stdout)
 
 
-def whole_search(binary, seed, runs=REPETITIONS):
+def whole_search(build, seed, runs=REPETITIONS):
     """The best wall time of `runs` whole processes of --drawings with --json
-    for `seed`, from start to exit, and their largest peak resident memory."""
-    best, rss = None, 0
+    for `seed`, from start to exit, and the peak resident memory of one more,
+    started from the survey program (a process started from Python counts
+    Python's memory in its own peak)."""
+    command = [os.path.join(build, "talmorven"), "--seed", str(seed), "--drawings", LAST_DRAWING, "--json"]
+    best = None
     for _ in range(runs):
         start = time.perf_counter()
-        child = subprocess.Popen([binary, "--seed", str(seed), "--drawings", LAST_DRAWING, "--json"],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(child.pid, 0)
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         took = time.perf_counter() - start
-        if os.waitstatus_to_exitcode(status) != 0:
-            raise SystemExit(f"--drawings with --seed {seed}: exit status {os.waitstatus_to_exitcode(status)}")
         best = took if best is None else min(best, took)
-        rss = max(rss, usage.ru_maxrss * 1024)
-    return best, rss
+    survey = os.path.join(build, "bench", "talmorven_seed_survey")
+    peak = subprocess.run([survey, "--peak", *command], capture_output=True, text=True, check=True).stdout
+    return best, int(peak) * 1024
 
 
 def verdict(key, value):
@@ -96,7 +96,7 @@ def main():
     except full_screen_bench.RunFailed as error:
         raise SystemExit(f"the real program in a pseudo-terminal: {error}")
     full_screen, paced = side_by_side["unlimited"], side_by_side["paced"]
-    searches = {name: (searched_drawings(build, seed), *whole_search(binary, seed))
+    searches = {name: (searched_drawings(build, seed), *whole_search(build, seed))
                 for name, seed in SEARCHED_SEEDS.items()}
 
     r = best["PlainLoop"]["items_per_second"]

@@ -4,6 +4,14 @@
 // whose search goes through the most drawings, which the benchmark times.
 //   talmorven_seed_survey [THREADS]
 //   talmorven_seed_survey --searched SEED    the drawings one seed's search goes through
+//   talmorven_seed_survey --peak PROGRAM ARG...   the peak resident KiB of one run of PROGRAM, its output dropped
+// A process started from this small one carries little of it into its own
+// peak, as one started from the benchmark's Python would.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -35,9 +43,32 @@ Found Search(int seed) {
   return {cycle.Searched(), cycle.EndsAt().value_or(0)};
 }
 
+// Runs `argv` to its end; returns its peak resident memory in KiB, or -1 if it failed.
+long PeakOf(char** argv) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int nothing = open("/dev/null", O_WRONLY);
+    dup2(nothing, STDOUT_FILENO);
+    dup2(nothing, STDERR_FILENO);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string_view(argv[1]) == "--peak") {
+    const long peak = PeakOf(argv + 2);
+    std::printf("%ld\n", peak);
+    return peak < 0 ? 1 : 0;
+  }
   if (argc == 3 && std::string_view(argv[1]) == "--searched") {
     std::printf("%llu\n", static_cast<unsigned long long>(Search(std::atoi(argv[2])).searched));
     return 0;
