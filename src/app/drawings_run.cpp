@@ -42,7 +42,8 @@ int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool js
   const sim::ScreenValues values = cycle.At(last);  // what the screen of drawing `last` is printed from
   const std::optional<std::uint64_t> end = cycle.EndsAt();
   if (end && *end <= last) {
-    std::fprintf(stderr, "talmorven: the run ended at drawing %llu with six hits\n", static_cast<unsigned long long>(*end));
+    std::fprintf(stderr, "talmorven: the run ended at drawing %llu with six hits\n",
+                 static_cast<unsigned long long>(*end));
   }
   if (json) {
     std::fputs(JsonLine(values, end).c_str(), out);

@@ -335,8 +335,8 @@ TEST(CommandLine, VersionNamesTheCopyrightTheLicenceAndNoWarranty) {
 TEST(CommandLine, HelpNamesTheOptionsKeysAndEveryExitStatus) {
   const std::string help = HelpText();
   for (const char* text : {"-h, --help", "-V, --version", "-n, --drawings N", "\n      --json ", "-r, --rate N",
-                           "-s, --seed S", "-p, --numbers LIST", "never pausing unless --rate", "Escape then 1", "Alt+1", "GNOME Terminal", "Fn", "macOS",
-                           "NO_COLOR", "F1"}) {
+                           "-s, --seed S", "-p, --numbers LIST\n", "never pausing unless --rate", "Escape then 1",
+                           "Alt+1", "GNOME Terminal", "Fn", "macOS", "NO_COLOR", "F1", "THE END"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   for (const platform::ExitStatusMeaning& entry : platform::kExitStatuses) {

@@ -84,7 +84,8 @@ std::string Text(const Snapshot& s) {
 // `drawings` drawings, the final wait if six hits come first.
 template <template <class> class DriverOf>
 struct Probe {
-  explicit Probe(std::uint64_t drawings, bool slow, const Game& game = {}) : trap(slow), driver(view, trap, program, generator, game) {
+  explicit Probe(std::uint64_t drawings, bool slow, const Game& game = {})
+      : trap(slow), driver(view, trap, program, generator, game) {
     view.onDraw = [this, drawings](Single, const Combination&, const Tallies&) {
       if (view.draws > drawings) throw StopRun{};
     };
