@@ -9,6 +9,7 @@
 #include "app/json_line.h"
 #include "app/options.h"
 #include "support/game_search.h"
+#include "support/long_test.h"
 #include "support/run_to_drawing.h"
 #include "support/value_recorder.h"
 
@@ -112,6 +113,23 @@ TEST(JsonLine, AGameThatEndsHasTheRunsValuesAndWhereItEnds) {
       EXPECT_TRUE(json.ends_with(",\"ends_at\":" + std::to_string(end) + "}\n")) << json;
     }
     EXPECT_EQ(JsonOutput(kMaxDrawings, game), JsonOutput(end, game));
+  }
+}
+
+// A seed other than 0 whose run never ends, chosen by searching: the values
+// around its cycle's start and the first lap's end are those the run hands
+// to the screen, and ends_at is null.
+TALMORVEN_LONG_TEST(JsonLine, ASeedThatNeverEndsHasTheRunsValuesAroundItsCycle) {
+  const auto game = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
+  ASSERT_TRUE(game.has_value());
+  const testing::Cycle cycle = testing::SearchOf(*game);
+  for (const std::uint64_t drawing : {cycle.CycleStart(), cycle.CycleStart() + 1, cycle.Repeat() - 1,
+                                      cycle.Repeat(), cycle.Repeat() + 1}) {
+    platform::Machine machine;
+    ValueRecorder recorder;
+    ASSERT_FALSE(RunToDrawing(machine, drawing, nullptr, sim::RandomGenerator(), &recorder, *game).has_value());
+    EXPECT_EQ(cycle.At(drawing), recorder.Values()) << drawing;
+    EXPECT_TRUE(JsonOutput(drawing, *game).ends_with(",\"ends_at\":null}\n")) << drawing;
   }
 }
 
