@@ -121,8 +121,11 @@ class DrawingCycle {
   }
 
   // Notes that drawing `repeat` starts from `state`, which an earlier drawing
-  // started from: the cycle's start is found by drawing on from `state` to a
-  // state kept, whose drawing is known, or back to `state` in a short cycle.
+  // started from: the cycle's start. Drawing on from there, the states up to
+  // `repeat` are the first pass's, each seen once, so the first kept state
+  // that comes up, `on` drawings later, is the one of its own drawing, and the
+  // start is `on` drawings before it. A cycle too short to hold a kept state
+  // comes back to `state` first, after as many drawings as it is long.
   void Close(std::uint64_t repeat, std::uint32_t state) {
     repeat_ = repeat;
     searched_ = repeat - 1;
