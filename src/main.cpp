@@ -28,8 +28,9 @@ namespace status = platform::exit_status;
 
 // Runs the simulator on this thread until it ends, at most `rate` drawings a
 // second unless it is 0, gives the terminal back; returns how it ended.
-platform::ProcessExit RunFullScreen(platform::Machine& machine, console::Console& console, std::uint64_t rate) {
-  app::FullScreenRun run(machine, rate);
+platform::ProcessExit RunFullScreen(platform::Machine& machine, console::Console& console, std::uint64_t rate,
+                                    const sim::Game& game) {
+  app::FullScreenRun run(machine, rate, nullptr, game);
   const platform::ProcessExit exit = run.Run();
   // The terminal goes back while the trap still exists: a run-time error
   // ends without the program's end, which would have unhooked it.
@@ -38,8 +39,8 @@ platform::ProcessExit RunFullScreen(platform::Machine& machine, console::Console
 }
 
 // The full-screen run in the terminal, at most `rate` drawings a second unless
-// it is 0, which takes the held signals; returns the exit status.
-int RunInTerminal(std::uint64_t rate, const console::HeldSignals& held) {
+// it is 0, playing `game`, which takes the held signals; returns the exit status.
+int RunInTerminal(std::uint64_t rate, const sim::Game& game, const console::HeldSignals& held) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     held.Release();
     std::fputs("talmorven: needs an interactive terminal\n", stderr);
@@ -53,7 +54,7 @@ int RunInTerminal(std::uint64_t rate, const console::HeldSignals& held) {
   platform::Machine machine;
   try {
     console::Console console(machine);
-    const platform::ProcessExit exit = RunFullScreen(machine, console, rate);
+    const platform::ProcessExit exit = RunFullScreen(machine, console, rate, game);
     if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {
@@ -84,12 +85,12 @@ int Perform(const app::Command& command, const console::HeldSignals& held) {
       std::fputs(app::VersionText().c_str(), stdout);
       return Written(status::kOk);
     case app::Command::Action::kDrawings:
-      return Written(
-          app::RunDrawings(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr, command.json));
+      return Written(app::RunDrawings(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr,
+                                      command.json, command.game));
     case app::Command::Action::kRun:
       break;
   }
-  return RunInTerminal(command.rate, held);
+  return RunInTerminal(command.rate, command.game, held);
 }
 
 }  // namespace
