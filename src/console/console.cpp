@@ -16,6 +16,7 @@
 #include "console/frame_deadline.h"
 #include "console/frame_pacer.h"
 #include "console/input_watch.h"
+#include "console/output_queue.h"
 #include "console/emergency_restore.h"
 #include "console/signal_fd.h"
 #include "console/signal_roles.h"
@@ -69,7 +70,10 @@ class Session {
   void Deliver(const KeyEvent& event);
   // Ends the process after the terminal went away.
   [[noreturn]] void Gone();
-  // Draws the next frame, if there is a new one and the terminal is there to draw on.
+  // Writes what the terminal takes of the queued output; ends the process if the terminal has gone.
+  void Flush();
+  // Draws the next frame, if there is a new one, the last one has gone out
+  // and the terminal is there to draw on.
   void Tick();
   // Takes the terminal again after it was given back or left alone; the next frame repaints it all.
   void Return();
@@ -90,12 +94,18 @@ void Session::Run() {
   for (;;) {
     // Away, the input is left unread; a hang-up is reported all the same.
     const short input = away_ ? 0 : POLLIN;
-    std::array<pollfd, 3> fds{{{STDIN_FILENO, input, 0}, {signals_.Descriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
+    // The output is watched only while some waits for it; a stalled terminal holds back nothing else.
+    const int output = !away_ && terminal_.OutputPending() ? terminal_.OutputDescriptor() : -1;
+    std::array<pollfd, 4> fds{{{STDIN_FILENO, input, 0},
+                               {signals_.Descriptor(), POLLIN, 0},
+                               {wakeFd_, POLLIN, 0},
+                               {output, POLLOUT, 0}}};
     poll(fds.data(), fds.size(), MillisecondsUntil(deadline.Next()));
     if (fds[2].revents != 0) return;
     if (fds[1].revents != 0) TakeSignals();
     const short keys = away_ ? static_cast<short>(fds[0].revents & ~POLLIN) : fds[0].revents;
     if (keys != 0) ReadKeys(keys);
+    if (fds[3].revents != 0) Flush();
     if (deadline.TakeTick(Clock::now())) Tick();
   }
 }
@@ -162,7 +172,13 @@ void Session::Tick() {
     return;
   }
   if (away_) Return();
-  if (const platform::Frame* frame = pacer_.Tick()) terminal_.Draw(*frame);
+  if (const platform::Frame* frame = NextFrame(terminal_.Output(), pacer_)) terminal_.Draw(*frame);
+  Flush();
+}
+
+void Session::Flush() {
+  if (away_) return;
+  if (terminal_.Flush() == OutputQueue::Drain::kFailed) Gone();
 }
 
 void Session::Return() {

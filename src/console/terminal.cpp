@@ -1,11 +1,14 @@
 #include "console/terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 
 #include "console/emergency_restore.h"
 #include "console/terminfo.h"
+#include "platform/exit_status.h"
 
 namespace talmorven::console {
 
@@ -60,46 +64,140 @@ attr_t Attributes(const Style& style) {
   return attributes;
 }
 
+// Opens a description of standard output's terminal of our own, non-blocking,
+// so that the flag stays off the one shared with the shell; -1 with errno set
+// if it cannot.
+int OwnDescription() {
+  const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  const int fd = open("/proc/self/fd/1", flags);
+  if (fd >= 0 || errno == EMFILE || errno == ENFILE || errno == ENOMEM) return fd;
+  std::array<char, 256> name{};
+  if (const int error = ttyname_r(STDOUT_FILENO, name.data(), name.size())) {
+    errno = error;
+    return -1;
+  }
+  return open(name.data(), flags);
+}
+
+// ncurses ends the process itself when it runs out of memory in some calls;
+// the handler gives the terminal back then, and ends with the program's own
+// status and one line.
+extern "C" void GiveBackAtExit() {
+  if (!EmergencyArmed()) return;
+  EmergencyRestore();
+  constexpr std::string_view kLine = "talmorven: the terminal library gave up (out of memory)\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
+  _exit(platform::exit_status::kNoTerminal);
+}
+
+// Registers GiveBackAtExit once.
+void GiveBackIfCursesEnds() {
+  static const bool registered = std::atexit(GiveBackAtExit) == 0;
+  static_cast<void>(registered);
+}
+
 }  // namespace
 
 Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
   CheckTerminalType();
   LimitStartSize();
-  screen_ = newterm(nullptr, stdout, stdin);
-  if (screen_ == nullptr) throw TerminalError("cannot start the terminal");
+  GiveBackIfCursesEnds();
+  out_ = OwnDescription();
+  capture_ = memfd_create("talmorven-output", MFD_CLOEXEC);
+  cursesFd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (capture_ >= 0 && cursesFd_ >= 0) cursesOut_ = fdopen(cursesFd_, "w");
+  if (out_ < 0 || capture_ < 0 || cursesOut_ == nullptr) {
+    const int error = errno;
+    TearDown();
+    throw CannotStart(error);
+  }
+  errno = 0;
+  screen_ = newterm(nullptr, cursesOut_, stdin);
+  if (screen_ == nullptr) {
+    const int error = errno;
+    TearDown();
+    if (error == ENOMEM) throw CannotStart(error);
+    throw TerminalError("cannot start the terminal");
+  }
+  try {
+    SetUp();
+  } catch (...) {
+    TearDown();
+    throw;
+  }
+}
+
+void Terminal::SetUp() {
   set_term(screen_);
+  reset_ = ResetString();
+  // From here a crash, or ncurses ending the process itself, gives the terminal back.
+  ArmEmergencyRestore(out_, saved_, reset_);
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(kEscapeDelayMs);
+  tcgetattr(STDIN_FILENO, &program_);
+  // The modes are set: from now on ncurses writes into memory, and the queue
+  // takes it to the terminal.
+  if (dup2(capture_, cursesFd_) < 0) throw CannotStart(errno);
+  keypad(stdscr, TRUE);
   SetUpColours();
   decoder_ = TeachKeys();
-  reset_ = ResetString();
-  ArmEmergencyRestore(saved_, reset_);
   Resize();
+  Collect();
 }
 
-Terminal::~Terminal() {
-  GiveBack();
-  delscreen(screen_);
+Terminal::~Terminal() { TearDown(); }
+
+void Terminal::TearDown() {
+  if (screen_ != nullptr) {
+    GiveBack();
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+  if (cursesOut_ != nullptr) {
+    std::fclose(cursesOut_);
+  } else if (cursesFd_ >= 0) {
+    close(cursesFd_);
+  }
+  cursesOut_ = nullptr;
+  cursesFd_ = -1;
+  for (int* fd : {&capture_, &out_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
+void Terminal::Collect() {
+  std::fflush(cursesOut_);
+  const off_t size = lseek(capture_, 0, SEEK_CUR);
+  if (size <= 0) return;
+  captured_.resize(static_cast<std::size_t>(size));
+  const ssize_t got = pread(capture_, captured_.data(), captured_.size(), 0);
+  if (got > 0) queue_.Append(std::string_view(captured_).substr(0, static_cast<std::size_t>(got)));
+  [[maybe_unused]] const int truncated = ftruncate(capture_, 0);
+  lseek(capture_, 0, SEEK_SET);
 }
 
 void Terminal::SetUpColours() {
   // Without colour wanted, colour is not even started: started, it would
   // paint the default pair in explicit colours.
   const char* noColour = std::getenv("NO_COLOR");
-  if (!has_colors() || !ColourWanted(noColour) || start_color() != OK) return;
+  if (!has_colors() || !ColourWanted(noColour)) return;
+  // With colours to have, start_color and init_pair fail only for want of memory.
+  if (start_color() != OK) throw CannotStart(ENOMEM);
   palette_ = ChoosePalette(true, COLORS, COLOR_PAIRS, noColour);
   if (palette_ == Palette::kNone) return;
   assume_default_colors(TerminalColour(palette_, 7), TerminalColour(palette_, 0));
-  ForEachPair(palette_, [this](PairColours p) {
-    init_pair(static_cast<short>(p.pair), static_cast<short>(TerminalColour(palette_, p.foreground)),
-              static_cast<short>(TerminalColour(palette_, p.background)));
+  bool defined = true;
+  ForEachPair(palette_, [this, &defined](PairColours p) {
+    defined &= init_pair(static_cast<short>(p.pair), static_cast<short>(TerminalColour(palette_, p.foreground)),
+                         static_cast<short>(TerminalColour(palette_, p.background))) == OK;
   });
+  if (!defined) throw CannotStart(ENOMEM);
 }
 
 // Teaches ncurses the F1 forms the terminfo entry lacks, and finds out which
@@ -125,6 +223,7 @@ void Terminal::Draw(const platform::Frame& frame) {
   drawn_ = planned.drawn;
   wnoutrefresh(stdscr);
   doupdate();
+  Collect();
 }
 
 void Terminal::PaintSurround(const Viewport& viewport, int pair) {
@@ -169,6 +268,7 @@ std::size_t Terminal::Read(std::span<Input> out) {
     if (kind == ERR) break;
     out[count++] = Input{static_cast<int>(character), kind == KEY_CODE_YES};
   }
+  Collect();  // reading refreshes the screen when it has changed
   return count;
 }
 
@@ -177,7 +277,13 @@ void Terminal::Unread(unsigned char byte) { ungetch(byte); }
 void Terminal::Resize() {
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-    resizeterm(std::min<int>(size.ws_row, kMaxRows), std::min<int>(size.ws_col, kMaxColumns));
+    const int rows = LINES;
+    const int columns = COLS;
+    // Out of memory, the layout stays that of the old size (which takes no
+    // more than it did); the next resize tries again.
+    if (resizeterm(std::min<int>(size.ws_row, kMaxRows), std::min<int>(size.ws_col, kMaxColumns)) != OK) {
+      resizeterm(rows, columns);
+    }
   }
   clearok(curscr, TRUE);
   drawn_.Invalidate();
@@ -186,11 +292,19 @@ void Terminal::Resize() {
 void Terminal::GiveBack() {
   if (givenBack_) return;
   givenBack_ = true;
+  // The modes first and at once: output that waits must not hold them.
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  // ncurses' leave-taking goes into memory, so what it believes of the
+  // terminal stays true for a return; the queue then takes it out.
   wattrset(stdscr, A_NORMAL);
   curs_set(1);
   keypad(stdscr, FALSE);
   endwin();
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+  Collect();
+  if (queue_.WriteSome(out_) == OutputQueue::Drain::kBlocked) {
+    queue_.Discard();
+    WriteThroughStall(out_, saved_, reset_);
+  }
   DisarmEmergencyRestore();
 }
 
@@ -198,10 +312,12 @@ void Terminal::Resume() {
   // Stopped without being asked: whoever had the terminal may have changed it.
   if (!givenBack_) endwin();
   givenBack_ = false;
+  tcsetattr(STDIN_FILENO, TCSANOW, &program_);
   keypad(stdscr, TRUE);
-  ArmEmergencyRestore(saved_, reset_);
+  ArmEmergencyRestore(out_, saved_, reset_);
   drawn_ = Drawn{};
   Resize();
+  Collect();
 }
 
 

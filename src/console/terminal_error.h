@@ -1,6 +1,8 @@
 // The error the console reports when the terminal cannot be used.
 #pragma once
 
+#include <cctype>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,5 +33,13 @@ class TerminalError : public std::runtime_error {
  private:
   std::optional<UnusableType> type_;
 };
+
+// The terminal could not be started for want of a resource (a descriptor,
+// memory, a thread): "cannot start the terminal: too many open files".
+inline TerminalError CannotStart(int error) {
+  std::string reason = std::strerror(error);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return TerminalError("cannot start the terminal: " + reason);
+}
 
 }  // namespace talmorven::console

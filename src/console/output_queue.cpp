@@ -1,0 +1,31 @@
+#include "console/output_queue.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace talmorven::console {
+
+OutputQueue::Drain OutputQueue::WriteSome(int fd) {
+  while (!Empty()) {
+    const ssize_t written = write(fd, bytes_.data() + sent_, bytes_.size() - sent_);
+    if (written > 0) {
+      sent_ += static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Drain::kBlocked;
+    return Drain::kFailed;
+  }
+  // Emptied: the buffer is kept for the next frame, whose size is much the same.
+  bytes_.clear();
+  sent_ = 0;
+  return Drain::kDone;
+}
+
+void OutputQueue::Discard() {
+  bytes_.clear();
+  sent_ = 0;
+}
+
+}  // namespace talmorven::console
