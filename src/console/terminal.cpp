@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -31,6 +32,20 @@ constexpr int kEscapeDelayMs = 25;
 // or crash it. The screen is then centred in this much of the terminal.
 constexpr int kMaxRows = 512;
 constexpr int kMaxColumns = 1024;
+
+// What a cell costs at most, in bytes: ncurses keeps three copies of every
+// cell (stdscr, curscr, newscr), and a frame's plan and bytes come on top.
+constexpr std::size_t kBytesPerCell = 128;
+
+// Whether memory for a screen of `rows` x `columns` can be had now. Asked
+// before a resize: ncurses, failing midway, leaves its windows unusable.
+bool RoomFor(int rows, int columns) {
+  const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * kBytesPerCell;
+  void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return false;
+  munmap(room, bytes);
+  return true;
+}
 
 // Capabilities that undo what the session did, in the order they are sent.
 constexpr std::array<const char*, 4> kResetCapabilities{"sgr0", "cnorm", "rmkx", "rmcup"};
@@ -79,15 +94,80 @@ int OwnDescription() {
   return open(name.data(), flags);
 }
 
-// ncurses ends the process itself when it runs out of memory in some calls;
-// the handler gives the terminal back then, and ends with the program's own
-// status and one line.
+// Why descriptors cannot be had (EMFILE, ENFILE), or 0 if a few can: ncurses
+// opens the terminfo file again and more, and the errno a failed newterm
+// leaves is that of a later step.
+int LackingDescriptor() {
+  std::array<int, 4> probes{};
+  int lacking = 0;
+  for (int& probe : probes) {
+    probe = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (probe < 0 && lacking == 0) lacking = errno;
+  }
+  for (const int probe : probes) {
+    if (probe >= 0) close(probe);
+  }
+  return lacking == EMFILE || lacking == ENFILE ? lacking : 0;
+}
+
+// ncurses ends the process itself when it runs out of memory in some calls,
+// after a line of its own on standard error. While it sets up, standard
+// error is held (pointed elsewhere, the real one saved here) so that the
+// program's own line is the only one.
+std::atomic<int> heldError{-1};
+std::atomic<bool> settingUp{false};
+
+// Holds standard error for as long as it lives, if descriptors allow; what
+// came meanwhile is passed on at the end.
+class QuietSetUp {
+ public:
+  QuietSetUp() {
+    settingUp.store(true);
+    sink_ = memfd_create("talmorven-stderr", MFD_CLOEXEC);
+    const int saved = sink_ < 0 ? -1 : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved >= 0 && dup2(sink_, STDERR_FILENO) >= 0) {
+      heldError.store(saved);
+    } else if (saved >= 0) {
+      close(saved);
+    }
+  }
+  ~QuietSetUp() {
+    const int saved = heldError.exchange(-1);
+    if (saved >= 0) {
+      dup2(saved, STDERR_FILENO);
+      close(saved);
+      PassOn();
+    }
+    if (sink_ >= 0) close(sink_);
+    settingUp.store(false);
+  }
+  QuietSetUp(const QuietSetUp&) = delete;
+  QuietSetUp& operator=(const QuietSetUp&) = delete;
+
+ private:
+  // Writes what the sink got to the real standard error.
+  void PassOn() const {
+    std::array<char, 4096> buffer{};
+    off_t at = 0;
+    for (ssize_t got; (got = pread(sink_, buffer.data(), buffer.size(), at)) > 0; at += got) {
+      [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, buffer.data(), static_cast<std::size_t>(got));
+    }
+  }
+
+  int sink_ = -1;
+};
+
+// Gives the terminal back if ncurses ends the process while it is taken or
+// being set up, and ends with the program's own status and one line.
 extern "C" void GiveBackAtExit() {
-  if (!EmergencyArmed()) return;
+  const bool startingUp = settingUp.load();
+  if (!EmergencyArmed() && !startingUp) return;
   EmergencyRestore();
-  constexpr std::string_view kLine = "talmorven: the terminal library gave up (out of memory)\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine.data(), kLine.size());
-  _exit(platform::exit_status::kNoTerminal);
+  if (const int saved = heldError.exchange(-1); saved >= 0) dup2(saved, STDERR_FILENO);
+  const std::string_view line = startingUp ? "talmorven: cannot start the terminal: out of memory\n"
+                                           : "talmorven: cannot go on showing the screen: out of memory\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  _exit(platform::exit_status::kNoResources);
 }
 
 // Registers GiveBackAtExit once.
@@ -112,12 +192,14 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
     TearDown();
     throw CannotStart(error);
   }
+  const QuietSetUp quiet;
   errno = 0;
   screen_ = newterm(nullptr, cursesOut_, stdin);
   if (screen_ == nullptr) {
     const int error = errno;
     TearDown();
-    if (error == ENOMEM) throw CannotStart(error);
+    if (error == ENOMEM || error == EMFILE || error == ENFILE) throw CannotStart(error);
+    if (const int lacking = LackingDescriptor()) throw CannotStart(lacking);
     throw TerminalError("cannot start the terminal");
   }
   try {
@@ -279,11 +361,11 @@ void Terminal::Resize() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     const int rows = LINES;
     const int columns = COLS;
+    const int newRows = std::min<int>(size.ws_row, kMaxRows);
+    const int newColumns = std::min<int>(size.ws_col, kMaxColumns);
     // Out of memory, the layout stays that of the old size (which takes no
     // more than it did); the next resize tries again.
-    if (resizeterm(std::min<int>(size.ws_row, kMaxRows), std::min<int>(size.ws_col, kMaxColumns)) != OK) {
-      resizeterm(rows, columns);
-    }
+    if (!RoomFor(newRows, newColumns) || resizeterm(newRows, newColumns) != OK) resizeterm(rows, columns);
   }
   clearok(curscr, TRUE);
   drawn_.Invalidate();

@@ -34,12 +34,12 @@ class TerminalError : public std::runtime_error {
   std::optional<UnusableType> type_;
 };
 
-// The terminal could not be started for want of a resource (a descriptor,
-// memory, a thread): "cannot start the terminal: too many open files".
-inline TerminalError CannotStart(int error) {
+// The terminal (or `what` else) could not be started for want of a resource
+// (a descriptor, memory, a thread): "cannot start the terminal: too many open files".
+inline TerminalError CannotStart(int error, std::string_view what = "the terminal") {
   std::string reason = std::strerror(error);
   if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-  return TerminalError("cannot start the terminal: " + reason);
+  return TerminalError("cannot start " + std::string(what) + ": " + reason);
 }
 
 }  // namespace talmorven::console
