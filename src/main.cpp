@@ -1,6 +1,7 @@
 // Entry point: reads the command line; answers --help and --version, runs
 // --drawings without a terminal, or checks for a terminal, puts the console
 // behind the emulated PC and runs the simulator on it.
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +35,9 @@ namespace status = platform::exit_status;
 // (--drawings, which failed at 24 KiB and ran at 32); the console thread
 // sets its own.
 constexpr std::size_t kStackNeeded = 64 * 1024;
+// Address space that must be free at the start: a little more than the
+// console thread's stack, which the start takes first.
+constexpr std::size_t kStartRoom = 2 * 1024 * 1024;
 
 // Runs the simulator on this thread until it ends, at most `rate` drawings a
 // second unless it is 0, gives the terminal back; returns how it ended.
@@ -107,9 +111,21 @@ bool StackEnough() {
   return false;
 }
 
+// Whether memory is left for the start; says so if not. Below that, the C++
+// library cannot even make the exception that would report it.
+bool MemoryEnough() {
+  void* room = mmap(nullptr, kStartRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room != MAP_FAILED) {
+    munmap(room, kStartRoom);
+    return true;
+  }
+  std::fputs("talmorven: cannot start: out of memory\n", stderr);
+  return false;
+}
+
 // The program itself: main without its net for exceptions.
 int Main(int argc, char** argv) {
-  if (!StackEnough()) return status::kNoResources;
+  if (!StackEnough() || !MemoryEnough()) return status::kNoResources;
   // Before anything else, so that an early signal waits for the console as a
   // later one does: Ctrl+C in the first milliseconds is a break request too.
   const console::HeldSignals held;

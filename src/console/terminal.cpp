@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ constexpr int kEscapeDelayMs = 25;
 // or crash it. The screen is then centred in this much of the terminal.
 constexpr int kMaxRows = 512;
 constexpr int kMaxColumns = 1024;
+
+// Frames in a row that may be lost for want of memory before the run gives
+// up showing the screen: about half a second.
+constexpr int kFailedFramesBorne = 30;
 
 // What a cell costs at most, in bytes: ncurses keeps three copies of every
 // cell (stdscr, curscr, newscr), and a frame's plan and bytes come on top.
@@ -253,15 +258,26 @@ void Terminal::TearDown() {
   }
 }
 
-void Terminal::Collect() {
+bool Terminal::Collect() {
   std::fflush(cursesOut_);
   const off_t size = lseek(capture_, 0, SEEK_CUR);
-  if (size <= 0) return;
-  captured_.resize(static_cast<std::size_t>(size));
-  const ssize_t got = pread(capture_, captured_.data(), captured_.size(), 0);
-  if (got > 0) queue_.Append(std::string_view(captured_).substr(0, static_cast<std::size_t>(got)));
+  bool collected = true;
+  if (size > 0) {
+    try {
+      collected = queue_.AppendFile(capture_, static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+      collected = false;
+    }
+  }
   [[maybe_unused]] const int truncated = ftruncate(capture_, 0);
   lseek(capture_, 0, SEEK_SET);
+  if (!collected) {
+    // Those bytes are lost: what ncurses believes the terminal shows is not
+    // true any more, so the next frame repaints it all.
+    clearok(curscr, TRUE);
+    drawn_.Invalidate();
+  }
+  return collected;
 }
 
 void Terminal::SetUpColours() {
@@ -305,7 +321,9 @@ void Terminal::Draw(const platform::Frame& frame) {
   drawn_ = planned.drawn;
   wnoutrefresh(stdscr);
   doupdate();
-  Collect();
+  // Frame after frame lost for want of memory: the screen cannot be shown.
+  failedFrames_ = Collect() ? 0 : failedFrames_ + 1;
+  if (failedFrames_ > kFailedFramesBorne) throw std::bad_alloc();
 }
 
 void Terminal::PaintSurround(const Viewport& viewport, int pair) {
@@ -382,8 +400,8 @@ void Terminal::GiveBack() {
   curs_set(1);
   keypad(stdscr, FALSE);
   endwin();
-  Collect();
-  if (queue_.WriteSome(out_) == OutputQueue::Drain::kBlocked) {
+  // Out of memory or stalled, what is queued goes, and the reset string alone is sent.
+  if (!Collect() || queue_.WriteSome(out_) == OutputQueue::Drain::kBlocked) {
     queue_.Discard();
     WriteThroughStall(out_, saved_, reset_);
   }

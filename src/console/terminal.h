@@ -35,6 +35,7 @@ class Terminal {
 
   // Shows a frame: the screen in its place, the border around it, the cursor.
   // Its bytes join the output queue; draw again only once it is empty.
+  // Throws std::bad_alloc once frame after frame is lost for want of memory.
   void Draw(const platform::Frame& frame);
   // The descriptor the queued output goes to, and whether any waits for it.
   int OutputDescriptor() const { return out_; }
@@ -60,8 +61,9 @@ class Terminal {
   void SetUp();
   // Ends ncurses and closes what the constructor opened.
   void TearDown();
-  // Moves what ncurses wrote since the last call into the output queue.
-  void Collect();
+  // Moves what ncurses wrote since the last call into the output queue;
+  // out of memory, drops it, has the next frame repaint everything and returns false.
+  bool Collect();
   // Starts colour and defines every pair the terminal's scheme uses; throws
   // TerminalError if a pair cannot be had.
   void SetUpColours();
@@ -86,7 +88,7 @@ class Terminal {
   int cursesFd_ = -1;
   std::FILE* cursesOut_ = nullptr;
   int capture_ = -1;
-  std::string captured_;
+  int failedFrames_ = 0;  // frames lost in a row for want of memory
   OutputQueue queue_;
   termios saved_{};
   termios program_{};  // the modes ncurses set up, taken again on a return
