@@ -23,12 +23,12 @@ OutputQueue::Drain OutputQueue::WriteSome(int fd) {
   return Drain::kDone;
 }
 
-bool OutputQueue::AppendFile(int fd, std::size_t size) {
+bool OutputQueue::AppendFile(int fd, std::size_t offset, std::size_t size) {
   const std::size_t start = bytes_.size();
   bytes_.resize(start + size);
   std::size_t got = 0;
   while (got < size) {
-    const ssize_t part = pread(fd, bytes_.data() + start + got, size - got, static_cast<off_t>(got));
+    const ssize_t part = pread(fd, bytes_.data() + start + got, size - got, static_cast<off_t>(offset + got));
     if (part < 0 && errno == EINTR) continue;
     if (part <= 0) break;
     got += static_cast<std::size_t>(part);

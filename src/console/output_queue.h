@@ -26,9 +26,9 @@ class OutputQueue {
 
   // Adds bytes after those queued; none is ever dropped while the queue is in use.
   void Append(std::string_view bytes) { bytes_.append(bytes); }
-  // Adds the first `size` bytes of the file `fd` holds; false if it could
-  // not read them. Throws std::bad_alloc, queue unchanged, without memory.
-  bool AppendFile(int fd, std::size_t size);
+  // Adds `size` bytes of the file `fd` from `offset`; false if it could not
+  // read them. Throws std::bad_alloc, queue unchanged, without memory.
+  bool AppendFile(int fd, std::size_t offset, std::size_t size);
   // Whether everything queued has been written.
   bool Empty() const { return sent_ == bytes_.size(); }
   // How many bytes wait.

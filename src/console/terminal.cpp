@@ -38,6 +38,9 @@ constexpr int kMaxColumns = 1024;
 // up showing the screen: about half a second.
 constexpr int kFailedFramesBorne = 30;
 
+// How much of ncurses' output the memory file holds before it is emptied.
+constexpr off_t kCaptureRewind = 256 * 1024;
+
 // What a cell costs at most, in bytes: ncurses keeps three copies of every
 // cell (stdscr, curscr, newscr), and a frame's plan and bytes come on top.
 constexpr std::size_t kBytesPerCell = 128;
@@ -226,6 +229,8 @@ void Terminal::SetUp() {
   intrflush(stdscr, FALSE);
   nodelay(stdscr, TRUE);
   set_escdelay(kEscapeDelayMs);
+  // Every frame is written whole: no flush and look at the input between lines.
+  typeahead(-1);
   tcgetattr(STDIN_FILENO, &program_);
   // The modes are set: from now on ncurses writes into memory, and the queue
   // takes it to the terminal.
@@ -260,24 +265,29 @@ void Terminal::TearDown() {
 
 bool Terminal::Collect() {
   std::fflush(cursesOut_);
-  const off_t size = lseek(capture_, 0, SEEK_CUR);
-  bool collected = true;
-  if (size > 0) {
-    try {
-      collected = queue_.AppendFile(capture_, static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-      collected = false;
-    }
+  const off_t end = lseek(capture_, 0, SEEK_CUR);
+  if (end <= collected_) return true;
+  const auto size = static_cast<std::size_t>(end - collected_);
+  bool kept = false;
+  try {
+    kept = queue_.AppendFile(capture_, static_cast<std::size_t>(collected_), size);
+  } catch (const std::bad_alloc&) {
+    kept = false;
   }
-  [[maybe_unused]] const int truncated = ftruncate(capture_, 0);
-  lseek(capture_, 0, SEEK_SET);
-  if (!collected) {
+  collected_ = end;
+  // Emptied now and then rather than at every frame: two calls a frame fewer.
+  if (collected_ >= kCaptureRewind) {
+    [[maybe_unused]] const int truncated = ftruncate(capture_, 0);
+    lseek(capture_, 0, SEEK_SET);
+    collected_ = 0;
+  }
+  if (!kept) {
     // Those bytes are lost: what ncurses believes the terminal shows is not
     // true any more, so the next frame repaints it all.
     clearok(curscr, TRUE);
     drawn_.Invalidate();
   }
-  return collected;
+  return kept;
 }
 
 void Terminal::SetUpColours() {

@@ -2,6 +2,7 @@
 // back. Lives on the console thread; nothing else may call into it.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <cstddef>
@@ -88,6 +89,7 @@ class Terminal {
   int cursesFd_ = -1;
   std::FILE* cursesOut_ = nullptr;
   int capture_ = -1;
+  off_t collected_ = 0;  // how much of it is in the queue already
   int failedFrames_ = 0;  // frames lost in a row for want of memory
   OutputQueue queue_;
   termios saved_{};
