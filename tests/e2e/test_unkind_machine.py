@@ -350,8 +350,9 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
         self.assertGreater(refused, 0, "no limit was low enough to refuse")
 
     def test_a_small_stack_limit_is_refused_with_one_line_or_enough(self):
-        for args in ((), ("--drawings", "100000")):
-            for stack_kib in (24, 32, 48, 100, 116, 128, 256):
+        # Below 24 KiB the program may not even reach main; --json takes the most stack.
+        for args in ((), ("--drawings", "100000"), ("--drawings", "100000", "--json")):
+            for stack_kib in (24, 28, 32, 48, 100, 116, 128, 256):
                 limits = [(resource.RLIMIT_STACK, stack_kib * KIB)]
                 with self.subTest(args=args, stack_kib=stack_kib), run_to_f1(args, limits) as run:
                     lines = ran_or_refused(self, run)
