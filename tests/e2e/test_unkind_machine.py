@@ -335,6 +335,9 @@ class MemoryThatRunsOut(unittest.TestCase):
 
 
 class DescriptorsAndStackThatRunOut(unittest.TestCase):
+    # The sanitizers' runtime needs descriptors of its own (UBSan tests memory
+    # through a pipe) and reports falsely without them.
+    @unittest.skipIf(SANITIZER, "the sanitizer runtime cannot work without descriptors")
     def test_too_few_descriptors_give_one_line_and_leave_the_terminal_alone(self):
         # Three are the standard streams; with none more the program cannot even be loaded.
         refused = 0
