@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "console/emergency_restore.h"
@@ -136,10 +139,13 @@ struct StalledTerminal {
     close(slave);
     close(master);
   }
-  // Writes until the terminal takes no more.
+  // Writes until the terminal takes no more, even after a pause: the kernel
+  // moves what was written on to the reader's side a little later.
   void Fill() const {
     const std::string block(4096, 'x');
-    while (write(writer, block.data(), block.size()) > 0) {
+    for (bool took = true; took; usleep(20'000)) {
+      took = false;
+      while (write(writer, block.data(), block.size()) > 0) took = true;
     }
   }
   // What the reader gets once it reads again.
@@ -180,6 +186,35 @@ TEST(WriteThroughStall, TheLastBytesReachATerminalThatStoppedReadingOrWasStopped
     tcgetattr(terminal.slave, &after);
     EXPECT_NE(after.c_iflag & IXON, 0u) << "the modes were not left as given";
   }
+}
+
+TEST(WriteThroughStall, ACrashWhileTheTerminalTakesNothingGivesItBackWithoutWaiting) {
+  StalledTerminal terminal;
+  termios saved{};
+  ASSERT_EQ(tcgetattr(terminal.slave, &saved), 0);
+  termios raw = saved;
+  cfmakeraw(&raw);
+  ASSERT_EQ(tcsetattr(terminal.slave, TCSANOW, &raw), 0);
+  terminal.Fill();
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    alarm(5);  // a restore that waited for the terminal ends by SIGALRM instead
+    dup2(terminal.slave, STDIN_FILENO);
+    ArmEmergencyRestore(terminal.writer, saved, "\x1b[?1049l");
+    raise(SIGSEGV);
+    std::_Exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+  termios after{};
+  tcgetattr(terminal.slave, &after);
+  EXPECT_EQ(after.c_lflag, saved.c_lflag) << "the modes were not given back";
+  EXPECT_EQ(after.c_iflag, saved.c_iflag) << "the modes were not given back";
+  const std::string seen = terminal.Read();
+  EXPECT_TRUE(seen.ends_with("\x1b[?1049l")) << "the reset did not get through";
 }
 
 }  // namespace

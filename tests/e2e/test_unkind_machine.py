@@ -356,6 +356,8 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
         # Below 24 KiB the program may not even reach main; --json takes the most stack.
         for args in ((), ("--drawings", "100000"), ("--drawings", "100000", "--json")):
             for stack_kib in (24, 28, 32, 48, 100, 116, 128, 256):
+                if SANITIZER and stack_kib < 64:
+                    continue  # the sanitizer's runtime overflows there on its own, in fprintf
                 limits = [(resource.RLIMIT_STACK, stack_kib * KIB)]
                 with self.subTest(args=args, stack_kib=stack_kib), run_to_f1(args, limits) as run:
                     lines = ran_or_refused(self, run)
