@@ -70,7 +70,7 @@ std::exception_ptr Reported(std::exception_ptr failure) {
                                        std::string_view("\n")}) {
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, piece.data(), piece.size());
   }
-  _exit(platform::exit_status::kNoTerminal);
+  _exit(platform::exit_status::kNoResources);
 }
 
 // The console thread's work: signals, keys and frames, until it is woken to stop.
@@ -233,8 +233,7 @@ Console::Console(platform::Machine& machine) : machine_(machine) {
     Start();
     machine_.video.SetMode(colour.get() ? platform::kColourTextMode : platform::kPlainTextMode);
   } catch (...) {
-    if (running_) pthread_join(thread_, nullptr);
-    running_ = false;
+    Stop();  // a session that did start is woken to end, not waited for forever
     close(wakeFd_);
     throw;
   }
