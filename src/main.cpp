@@ -1,13 +1,18 @@
 // Entry point: reads the command line; answers --help and --version, makes
 // the --drawings run, or checks for a terminal, puts the console behind the
 // emulated PC and makes the full-screen run of the simulator on it.
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <span>
 #include <variant>
 
@@ -25,6 +30,14 @@ namespace {
 
 using namespace talmorven;
 namespace status = platform::exit_status;
+
+// The stack the program thread needs, twice what the hungriest run took
+// (--drawings, which failed at 24 KiB and ran at 32); the console thread
+// sets its own.
+constexpr std::size_t kStackNeeded = 64 * 1024;
+// Address space that must be free at the start: a little more than the
+// console thread's stack, which the start takes first.
+constexpr std::size_t kStartRoom = 2 * 1024 * 1024;
 
 // Runs the simulator on this thread until it ends, at most `rate` drawings a
 // second unless it is 0, gives the terminal back; returns how it ended.
@@ -93,9 +106,32 @@ int Perform(const app::Command& command, const console::HeldSignals& held) {
   return RunInTerminal(command.rate, command.game, held);
 }
 
-}  // namespace
+// Whether the stack limit leaves the program thread what it needs; says so if not.
+bool StackEnough() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kStackNeeded) {
+    return true;
+  }
+  std::fprintf(stderr, "talmorven: the stack limit (ulimit -s) is %llu KiB; the program needs %zu KiB\n",
+               static_cast<unsigned long long>(limit.rlim_cur / 1024), kStackNeeded / 1024);
+  return false;
+}
 
-int main(int argc, char** argv) {
+// Whether memory is left for the start; says so if not. Below that, the C++
+// library cannot even make the exception that would report it.
+bool MemoryEnough() {
+  void* room = mmap(nullptr, kStartRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room != MAP_FAILED) {
+    munmap(room, kStartRoom);
+    return true;
+  }
+  std::fputs("talmorven: cannot start: out of memory\n", stderr);
+  return false;
+}
+
+// The program itself: main without its net for exceptions.
+int Main(int argc, char** argv) {
+  if (!StackEnough() || !MemoryEnough()) return status::kNoResources;
   // Before anything else, so that an early signal waits for the console as a
   // later one does: Ctrl+C in the first milliseconds is a break request too.
   const console::HeldSignals held;
@@ -107,4 +143,19 @@ int main(int argc, char** argv) {
     return status::kUsage;
   }
   return Perform(std::get<app::Command>(parsed), held);
+}
+
+}  // namespace
+
+// No exception leaves: what could not be had (memory, say) ends the run with
+// one line, the terminal given back on the way out of Main.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("talmorven: cannot go on: out of memory\n", stderr);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "talmorven: %s\n", error.what());
+  }
+  return status::kNoResources;
 }
