@@ -109,13 +109,13 @@ class RunFailed(Exception):
 class FullScreenRun:
     """One run of the program in a fresh pseudo-terminal, read as it goes."""
 
-    def __init__(self, binary):
+    def __init__(self, binary, args=()):
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         env = dict(os.environ, TERM="xterm-256color")
         self.start = time.monotonic()
         self.process = subprocess.Popen(
-            [binary], stdin=slave, stdout=slave, stderr=slave, env=env, start_new_session=True,
+            [binary, *args], stdin=slave, stdout=slave, stderr=slave, env=env, start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
         self.screen = Screen()
@@ -200,17 +200,29 @@ class FullScreenRun:
 
 def measure(binary, runs=RUNS):
     """Best of `runs` for the rate, worst of them for the rest."""
-    results = []
+    return measure_side_by_side(binary, {"": []}, runs)[""]
+
+
+def measure_side_by_side(binary, variants, runs=RUNS):
+    """The figures of each variant (a name and the arguments it runs with),
+    their runs taken in turn so that the machine's load falls on each alike."""
+    results = {name: [] for name in variants}
     for _ in range(runs):
-        run = FullScreenRun(binary)
-        try:
-            figures = run.measure()
-            figures["peak_rss_bytes"] = run.peak_resident_bytes()
-        finally:
-            status = run.finish()
-        if status != 0:
-            raise RunFailed(f"exit status {status} after F1")
-        results.append(figures)
+        for name, args in variants.items():
+            run = FullScreenRun(binary, args)
+            try:
+                figures = run.measure()
+                figures["peak_rss_bytes"] = run.peak_resident_bytes()
+            finally:
+                status = run.finish()
+            if status != 0:
+                raise RunFailed(f"exit status {status} after F1")
+            results[name].append(figures)
+    return {name: summary(figures) for name, figures in results.items()}
+
+
+def summary(results):
+    """Best of the runs for the rate, worst of them for the rest."""
     shares = [r["console_share"] for r in results]
     return {
         "drawings_per_second": max(r["drawings_per_second"] for r in results),

@@ -12,6 +12,7 @@ import json
 import os
 import subprocess
 import sys
+import time
 
 import full_screen_bench
 
@@ -26,7 +27,15 @@ TARGETS = {
     "bytes": ("<", 64.0, "KiB/s"),
     "rss": ("<", 8.0, "MiB"),
     "first": ("<=", 100.0, "ms"),
+    "paced/c": (">=", 0.9, ""),
+    "search": ("<=", 1.0, ""),
+    "search_rss": ("<", 16.0, "MiB"),
 }
+# The seeds whose cycle search the whole process is timed on: 0, every run's
+# without --seed, and the one whose search goes through the most drawings of
+# the 65,536, found by bench/seed_survey.cpp.
+SEARCHED_SEEDS = {"seed 0": 0, "longest search": -32768}
+LAST_DRAWING = "9223372036854775807"
 MEETS = {">=": lambda v, l: v >= l, "<": lambda v, l: v < l, "<=": lambda v, l: v <= l}
 
 
@@ -47,6 +56,29 @@ def google_benchmarks(binary):
     return best, output["context"].get("library_build_type", "?")
 
 
+def searched_drawings(build, seed):
+    """The drawings the cycle search of `seed` goes through, as the survey program counts them."""
+    survey = os.path.join(build, "bench", "talmorven_seed_survey")
+    return int(subprocess.run([survey, "--searched", str(seed)], capture_output=True, text=True, check=True).stdout)
+
+
+def whole_search(build, seed, runs=REPETITIONS):
+    """The best wall time of `runs` whole processes of --drawings with --json
+    for `seed`, from start to exit, and the peak resident memory of one more,
+    started from the survey program (a process started from Python counts
+    Python's memory in its own peak)."""
+    command = [os.path.join(build, "talmorven"), "--seed", str(seed), "--drawings", LAST_DRAWING, "--json"]
+    best = None
+    for _ in range(runs):
+        start = time.perf_counter()
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        took = time.perf_counter() - start
+        best = took if best is None else min(best, took)
+    survey = os.path.join(build, "bench", "talmorven_seed_survey")
+    peak = subprocess.run([survey, "--peak", *command], capture_output=True, text=True, check=True).stdout
+    return best, int(peak) * 1024
+
+
 def verdict(key, value):
     """The target as text, and whether `value` meets it."""
     sign, limit, unit = TARGETS[key]
@@ -57,10 +89,15 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "build", "release")
     best, build_type = google_benchmarks(os.path.join(build, "bench", "talmorven_bench"))
+    binary = os.path.join(build, "talmorven")
     try:
-        full_screen = full_screen_bench.measure(os.path.join(build, "talmorven"))
+        side_by_side = full_screen_bench.measure_side_by_side(
+            binary, {"unlimited": [], "paced": ["--rate", "1000000000"]})
     except full_screen_bench.RunFailed as error:
         raise SystemExit(f"the real program in a pseudo-terminal: {error}")
+    full_screen, paced = side_by_side["unlimited"], side_by_side["paced"]
+    searches = {name: (searched_drawings(build, seed), *whole_search(build, seed))
+                for name, seed in SEARCHED_SEEDS.items()}
 
     r = best["PlainLoop"]["items_per_second"]
     f = best["MaskLoop"]["items_per_second"]
@@ -92,7 +129,17 @@ def main():
          verdict("first", 1000 * full_screen["first_frame_seconds"])),
         ("final wait, program thread, % of a core", f"{best['FinalWaitCpuShare']['cpu_share_percent']:.2f} %",
          None),
+        ("(c') the same with --rate 1000000000, best of 3", f"{paced['drawings_per_second'] / 1e6:.2f} M/s", None),
+        ("c'/c", f"{paced['drawings_per_second'] / c:.3f}",
+         verdict("paced/c", paced["drawings_per_second"] / c)),
     ]
+    for name, (drawings, seconds, rss) in searches.items():
+        plain = drawings / r  # (r)'s time for as many drawings as the search goes through
+        rows += [
+            (f"--drawings --json, {name}: {drawings / 1e6:.2f} M drawings", f"{1000 * seconds:.0f} ms", None),
+            ("  whole process / (r) over as many", f"{seconds / plain:.3f}", verdict("search", seconds / plain)),
+            ("  its peak resident memory", f"{rss / 2**20:.2f} MiB", verdict("search_rss", rss / 2**20)),
+        ]
     print(f"talmorven benchmark (Google Benchmark library: {build_type} build; compare ratios within one run)")
     print(f"{'':48} {'figure':>12}   target")
     for label, figure, target in rows:

@@ -12,8 +12,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "as fast as the machine allows, compares each with the player's, and keeps a"
   "fixed 40-column colour screen up to date in the terminal: the number of"
   "drawings, the latest drawing, how many drawings had 3, 4, 5 and 6 hits, and"
-  "the last winning drawing. Every run is the same and goes on until F1 is"
-  "pressed; --drawings prints the screen after a given drawing without a terminal.")
+  "the last winning drawing. A seed (--seed) decides the player's combination"
+  "and every drawing, and --numbers plays six numbers of your own; a run goes on"
+  "until F1 is pressed or a drawing hits all six, which the default seed never"
+  "does. --drawings prints the screen after a given drawing without a terminal.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

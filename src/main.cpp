@@ -1,13 +1,18 @@
 // Entry point: reads the command line; answers --help and --version, makes
 // the --drawings run, or checks for a terminal, puts the console behind the
 // emulated PC and makes the full-screen run of the simulator on it.
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <span>
 #include <variant>
 
@@ -26,10 +31,19 @@ namespace {
 using namespace talmorven;
 namespace status = platform::exit_status;
 
+// The stack the program thread needs, twice what the hungriest run took
+// (--drawings, which failed at 24 KiB and ran at 32); the console thread
+// sets its own.
+constexpr std::size_t kStackNeeded = 64 * 1024;
+// Address space that must be free at the start: a little more than the
+// console thread's stack, which the start takes first.
+constexpr std::size_t kStartRoom = 2 * 1024 * 1024;
+
 // Runs the simulator on this thread until it ends, at most `rate` drawings a
 // second unless it is 0, gives the terminal back; returns how it ended.
-platform::ProcessExit RunFullScreen(platform::Machine& machine, console::Console& console, std::uint64_t rate) {
-  app::FullScreenRun run(machine, rate);
+platform::ProcessExit RunFullScreen(platform::Machine& machine, console::Console& console, std::uint64_t rate,
+                                    const sim::Game& game) {
+  app::FullScreenRun run(machine, rate, nullptr, game);
   const platform::ProcessExit exit = run.Run();
   // The terminal goes back while the trap still exists: a run-time error
   // ends without the program's end, which would have unhooked it.
@@ -38,8 +52,8 @@ platform::ProcessExit RunFullScreen(platform::Machine& machine, console::Console
 }
 
 // The full-screen run in the terminal, at most `rate` drawings a second unless
-// it is 0, which takes the held signals; returns the exit status.
-int RunInTerminal(std::uint64_t rate, const console::HeldSignals& held) {
+// it is 0, playing `game`, which takes the held signals; returns the exit status.
+int RunInTerminal(std::uint64_t rate, const sim::Game& game, const console::HeldSignals& held) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     held.Release();
     std::fputs("talmorven: needs an interactive terminal\n", stderr);
@@ -53,7 +67,7 @@ int RunInTerminal(std::uint64_t rate, const console::HeldSignals& held) {
   platform::Machine machine;
   try {
     console::Console console(machine);
-    const platform::ProcessExit exit = RunFullScreen(machine, console, rate);
+    const platform::ProcessExit exit = RunFullScreen(machine, console, rate, game);
     if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {
@@ -84,17 +98,40 @@ int Perform(const app::Command& command, const console::HeldSignals& held) {
       std::fputs(app::VersionText().c_str(), stdout);
       return Written(status::kOk);
     case app::Command::Action::kDrawings:
-      return Written(
-          app::RunDrawings(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr, command.json));
+      return Written(app::RunDrawings(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr,
+                                      command.json, command.game));
     case app::Command::Action::kRun:
       break;
   }
-  return RunInTerminal(command.rate, held);
+  return RunInTerminal(command.rate, command.game, held);
 }
 
-}  // namespace
+// Whether the stack limit leaves the program thread what it needs; says so if not.
+bool StackEnough() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kStackNeeded) {
+    return true;
+  }
+  std::fprintf(stderr, "talmorven: the stack limit (ulimit -s) is %llu KiB; the program needs %zu KiB\n",
+               static_cast<unsigned long long>(limit.rlim_cur / 1024), kStackNeeded / 1024);
+  return false;
+}
 
-int main(int argc, char** argv) {
+// Whether memory is left for the start; says so if not. Below that, the C++
+// library cannot even make the exception that would report it.
+bool MemoryEnough() {
+  void* room = mmap(nullptr, kStartRoom, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room != MAP_FAILED) {
+    munmap(room, kStartRoom);
+    return true;
+  }
+  std::fputs("talmorven: cannot start: out of memory\n", stderr);
+  return false;
+}
+
+// The program itself: main without its net for exceptions.
+int Main(int argc, char** argv) {
+  if (!StackEnough() || !MemoryEnough()) return status::kNoResources;
   // Before anything else, so that an early signal waits for the console as a
   // later one does: Ctrl+C in the first milliseconds is a break request too.
   const console::HeldSignals held;
@@ -106,4 +143,19 @@ int main(int argc, char** argv) {
     return status::kUsage;
   }
   return Perform(std::get<app::Command>(parsed), held);
+}
+
+}  // namespace
+
+// No exception leaves: what could not be had (memory, say) ends the run with
+// one line, the terminal given back on the way out of Main.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("talmorven: cannot go on: out of memory\n", stderr);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "talmorven: %s\n", error.what());
+  }
+  return status::kNoResources;
 }

@@ -30,18 +30,23 @@ std::string ScreenText(const platform::Frame& frame) {
   return text;
 }
 
-int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json) {
+int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json, const sim::Game& game) {
   std::optional<console::ProgressLine> meter;
   if (progress != nullptr) meter.emplace(progress, console::ProgressLine::kNoTotal);
   // The search for the first cycle reports the drawings done; nothing else
   // takes long enough to report.
-  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [&meter](std::uint64_t done) {
+  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), game, [&meter](std::uint64_t done) {
     if (meter) meter->Show(done);
   });
   if (meter) meter->Clear();
   const sim::ScreenValues values = cycle.At(last);  // what the screen of drawing `last` is printed from
+  const std::optional<std::uint64_t> end = cycle.EndsAt();
+  if (end && *end <= last) {
+    std::fprintf(stderr, "talmorven: the run ended at drawing %llu with six hits\n",
+                 static_cast<unsigned long long>(*end));
+  }
   if (json) {
-    std::fputs(JsonLine(values).c_str(), out);
+    std::fputs(JsonLine(values, end).c_str(), out);
     return platform::exit_status::kOk;
   }
   platform::Machine machine;

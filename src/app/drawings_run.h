@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "sim/cycle.h"
+#include "sim/game.h"
 
 namespace talmorven::app {
 
@@ -20,7 +21,10 @@ std::string ScreenText(const platform::Frame& frame);
 // cycle of the drawings, then writes it to `out`, or with `json` the values it
 // is printed from as one line of JSON. Shows progress on `progress` (a
 // terminal) unless it is null, while the cycle is being found, and clears it
-// then. Returns the exit status.
-int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json = false);
+// then. Plays `game`: its seed and numbers. Should six hits end the run at
+// drawing K <= `last`, the screen is the one of the final wait after K, and a
+// line on standard error says so. Returns the exit status.
+int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json = false,
+                const sim::Game& game = {});
 
 }  // namespace talmorven::app

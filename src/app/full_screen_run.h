@@ -9,6 +9,7 @@
 #include "app/pacer.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
+#include "sim/game.h"
 
 namespace talmorven::app {
 
@@ -43,12 +44,13 @@ class PacedView final : public ForwardingView, private BeforeWait {
   platform::VideoAdapter* video_ = nullptr;
 };
 
-// The full-screen run; `rate` is the most drawings a second, 0 for no limit. A
-// test may pass a clock of its own for the machine's.
+// The full-screen run of `game`; `rate` is the most drawings a second, 0 for
+// no limit. A test may pass a clock of its own for the machine's.
 class FullScreenRun {
  public:
-  FullScreenRun(platform::Machine& machine, std::uint64_t rate, PaceClock* clock = nullptr)
-      : simulator_(machine, {.view = rate != 0 ? &paced_ : nullptr}) {
+  FullScreenRun(platform::Machine& machine, std::uint64_t rate, PaceClock* clock = nullptr,
+                const sim::Game& game = {})
+      : simulator_(machine, {.view = rate != 0 ? &paced_ : nullptr}, sim::RandomGenerator(), game) {
     if (rate == 0) return;
     if (clock == nullptr) clock = &clock_.emplace(machine.keyboard);
     pacer_.emplace(rate, *clock, simulator_.Trap());

@@ -15,8 +15,11 @@ constexpr std::string_view kAbout =
     "Simulates a six-from-forty-nine lottery on a full-screen 40-column display:\n"
     "draws the player's combination, then draws combination after combination as\n"
     "fast as the machine allows, never pausing unless --rate asks it to, and\n"
-    "counts the drawings with 3, 4, 5 and 6 hits, until you end the run. Needs a\n"
-    "terminal of at least 40 x 24, except with --drawings.\n";
+    "counts the drawings with 3, 4, 5 and 6 hits, until you end the run or a\n"
+    "drawing hits all six numbers: then it shows THE END and waits for a key.\n"
+    "The seed decides the player's combination and every drawing; with seed 0,\n"
+    "the default, none hits all six. Needs a terminal of at least 40 x 24,\n"
+    "except with --drawings.\n";
 
 constexpr std::string_view kKeys =
     "Keys:\n"
@@ -26,7 +29,8 @@ constexpr std::string_view kKeys =
     "                    keeps it for its help; laptop keyboards that need Fn;\n"
     "                    macOS); many terminals send Alt+1 as these same two\n"
     "                    keys, so Alt+1 ends the run too\n"
-    "  other keys        nothing while the drawings run; Ctrl+C never ends it\n";
+    "  other keys        kept while the drawings run (Ctrl+C never ends it); after\n"
+    "                    THE END the oldest ends the wait, as F1 does too\n";
 
 constexpr std::string_view kEnvironment =
     "Environment:\n"
@@ -70,6 +74,12 @@ std::string OptionsText() {
   std::string text = "Options:\n";
   for (const Option& option : kOptions) {
     std::string names = Names(option);
+    // Names that reach the description's column have it start on the next line.
+    if (names.size() >= kOptionColumn) {
+      text += names;
+      text += '\n';
+      names.clear();
+    }
     names.resize(kOptionColumn, ' ');
     text += names;
     AppendIndented(text, option.help);

@@ -41,10 +41,11 @@ std::string Winning(const std::optional<sim::WinningDrawing>& winning) {
 
 }  // namespace
 
-std::string JsonLine(const sim::ScreenValues& values) {
+std::string JsonLine(const sim::ScreenValues& values, std::optional<std::uint64_t> endsAt) {
   return "{\"drawing\":" + Number(values.drawing) + ",\"count\":" + Number(values.count) +
          ",\"player\":" + Array(values.player) + ",\"drawn\":" + Array(values.drawn) +
-         ",\"tallies\":" + Tallies(values.tallies) + ",\"last_winning\":" + Winning(values.lastWinning) + "}\n";
+         ",\"tallies\":" + Tallies(values.tallies) + ",\"last_winning\":" + Winning(values.lastWinning) +
+         ",\"ends_at\":" + (endsAt ? Number(*endsAt) : "null") + "}\n";
 }
 
 }  // namespace talmorven::app

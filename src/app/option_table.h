@@ -15,7 +15,7 @@ namespace talmorven::app {
 inline constexpr std::string_view kProgram = "talmorven";
 
 // What an option asks for.
-enum class OptionKind { kHelp, kVersion, kDrawings, kJson, kRate };
+enum class OptionKind { kHelp, kVersion, kDrawings, kJson, kRate, kSeed, kNumbers };
 
 // One option: its short name ('\0' for none) and long name, the name of its
 // value (empty when it takes none), what it asks for, and its help line.
@@ -27,7 +27,7 @@ struct Option {
   std::string_view help;
 };
 
-inline constexpr std::array<Option, 5> kOptions{{
+inline constexpr std::array<Option, 7> kOptions{{
     {'h', "help", "", OptionKind::kHelp, "show this help and exit"},
     {'V', "version", "", OptionKind::kVersion, "show the version and licence and exit"},
     {'n', "drawings", "N", OptionKind::kDrawings,
@@ -41,6 +41,14 @@ inline constexpr std::array<Option, 5> kOptions{{
      "at most N drawings a second (N from 1 to 1000000000): adds\n"
      "a pause between drawings, where the run otherwise never\n"
      "pauses; not with --drawings"},
+    {'s', "seed", "S", OptionKind::kSeed,
+     "seed the drawings with S (S from -32768 to 32767, 0 unless\n"
+     "given): a seed of its own gives another player's\n"
+     "combination and other drawings, the same each time"},
+    {'p', "numbers", "LIST", OptionKind::kNumbers,
+     "play your own six numbers, LIST like 4,8,15,16,23,42 (all\n"
+     "different, 1 to 49, any order) instead of the first pick;\n"
+     "the drawings stay those of the seed"},
 }};
 
 // What a long option's name, or a prefix of it, names in `options`: the

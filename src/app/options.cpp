@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -22,13 +23,54 @@ const Option* FindShort(std::span<const Option> options, char name) {
   return nullptr;
 }
 
-// The number a value names, if it is a whole number from 1 to `most`.
-std::optional<std::uint64_t> WholeNumber(std::string_view value, std::uint64_t most) {
+// The number a value names, if it is a whole number from `least` to `most`,
+// digits alone.
+std::optional<std::uint64_t> WholeNumber(std::string_view value, std::uint64_t most, std::uint64_t least = 1) {
   std::uint64_t number = 0;
   const char* end = value.data() + value.size();
   const auto [stop, error] = std::from_chars(value.data(), end, number);
-  if (error != std::errc() || stop != end || number < 1 || number > most) return std::nullopt;
+  if (error != std::errc() || stop != end || number < least || number > most) return std::nullopt;
   return number;
+}
+
+// The seed a value names, if it is a whole number from -32768 to 32767: the
+// digits of one from 0 up, or a minus and those of one from 1 up.
+std::optional<std::int16_t> SeedNumber(std::string_view value) {
+  constexpr std::uint64_t kBelowZero = 32768, kAboveZero = 32767;
+  if (value.starts_with('-')) {
+    const auto size = WholeNumber(value.substr(1), kBelowZero);
+    if (!size) return std::nullopt;
+    return static_cast<std::int16_t>(-static_cast<std::int32_t>(*size));
+  }
+  const auto size = WholeNumber(value, kAboveZero, 0);
+  if (!size) return std::nullopt;
+  return static_cast<std::int16_t>(*size);
+}
+
+// The player's numbers a list names, sorted, or what is wrong with it: six
+// whole numbers from 1 to 49, all different, separated by commas.
+std::variant<sim::Combination, std::string> NumbersList(std::string_view list) {
+  constexpr std::uint64_t kHighest = 49;
+  std::vector<std::uint64_t> numbers;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = list.find(',', from);
+    const std::string_view entry = list.substr(from, comma == std::string_view::npos ? comma : comma - from);
+    if (entry.empty()) return "entry " + std::to_string(numbers.size() + 1) + " is empty";
+    const auto number = WholeNumber(entry, kHighest);
+    // Appended piece by piece: g++ -O3 warns of an overlapping copy in `"'" + std::string(...)`.
+    if (!number) return std::string("'").append(entry).append("' is not a whole number from 1 to 49");
+    if (std::find(numbers.begin(), numbers.end(), *number) != numbers.end()) {
+      return std::to_string(*number) + " is given twice";
+    }
+    numbers.push_back(*number);
+    if (comma == std::string_view::npos) break;
+    from = comma + 1;
+  }
+  sim::Combination chosen{};
+  if (numbers.size() != chosen.size()) return std::to_string(numbers.size()) + " numbers, where six are needed";
+  std::sort(numbers.begin(), numbers.end());
+  std::copy(numbers.begin(), numbers.end(), chosen.begin());
+  return chosen;
 }
 
 // The names of an ambiguous prefix's options, as a usage error lists them.
@@ -122,6 +164,8 @@ class Parser {
         command_.action = Action::kDrawings;
         return TakeNumber(*value, "number of drawings", kMaxDrawings, command_.drawings);
       case OptionKind::kRate: return TakeNumber(*value, "rate", kMaxRate, command_.rate);
+      case OptionKind::kSeed: return TakeSeed(*value);
+      case OptionKind::kNumbers: return TakeNumbers(*value);
     }
     return std::nullopt;
   }
@@ -134,6 +178,25 @@ class Parser {
                    std::to_string(most) + ")");
     }
     into = *number;
+    return std::nullopt;
+  }
+
+  // Keeps the seed a value names, or names what is wrong with it.
+  Outcome TakeSeed(std::string_view value) {
+    const auto seed = SeedNumber(value);
+    if (!seed) return Error("invalid seed '" + std::string(value) + "' (a whole number from -32768 to 32767)");
+    command_.game.seed = *seed;
+    return std::nullopt;
+  }
+
+  // Keeps the numbers a list names, or names what is wrong with it.
+  Outcome TakeNumbers(std::string_view value) {
+    auto numbers = NumbersList(value);
+    if (const auto* problem = std::get_if<std::string>(&numbers)) {
+      return Error("invalid numbers '" + std::string(value) + "': " + *problem +
+                   " (six different whole numbers from 1 to 49, separated by commas)");
+    }
+    command_.game.numbers = std::get<sim::Combination>(numbers);
     return std::nullopt;
   }
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <variant>
 
+#include "sim/game.h"
+
 namespace talmorven::app {
 
 // The largest drawing --drawings takes: 2^63 - 1.
@@ -23,6 +25,7 @@ struct Command {
   std::uint64_t drawings = 0;  // with kDrawings: the drawing to stop after, 1 to kMaxDrawings
   bool json = false;           // with kDrawings: the screen's values as JSON instead of the screen
   std::uint64_t rate = 0;      // with kRun: at most this many drawings a second, 1 to kMaxRate; 0: no limit
+  sim::Game game{};            // with kRun and kDrawings: the seed and the player's numbers
   friend bool operator==(const Command&, const Command&) = default;
 };
 

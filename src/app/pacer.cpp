@@ -8,8 +8,8 @@
 
 namespace talmorven::app {
 
-void Pacer::Wait(BeforeWait& before) {
-  // One reading of the clock a drawing when no wait is due: at a high rate
+void Pacer::WaitForGroup(BeforeWait& before) {
+  // One reading of the clock a group when no wait is due: at a high rate
   // the clock is most of what pacing costs.
   const PaceClock::TimePoint now = clock_.Now();
   if (last_ && now < *last_ + period_ && !trap_.PressReady()) {

@@ -46,19 +46,43 @@ class Pacer {
     return PaceClock::Duration((kSecond + rate - 1) / rate);
   }
 
+  // Above this rate drawings are paced in groups, a microsecond's worth each.
+  static constexpr std::uint64_t kOneByOneUpTo = 1'000'000;
+
+  // How many drawings are paced as one at `rate`: 1 up to kOneByOneUpTo.
+  static constexpr std::uint64_t GroupFor(std::uint64_t rate) {
+    return rate <= kOneByOneUpTo ? 1 : (rate + kOneByOneUpTo - 1) / kOneByOneUpTo;
+  }
+  // The shortest gap between two groups at `rate`, rounded up to a whole nanosecond.
+  static constexpr PaceClock::Duration GroupPeriodFor(std::uint64_t rate) {
+    constexpr std::uint64_t kSecond = 1'000'000'000;
+    return PaceClock::Duration((GroupFor(rate) * kSecond + rate - 1) / rate);
+  }
+
   Pacer(std::uint64_t rate, PaceClock& clock, const sim::ExitKeyTrap& trap)
-      : period_(PeriodFor(rate)), clock_(clock), trap_(trap) {}
+      : period_(GroupPeriodFor(rate)), group_(GroupFor(rate)), clock_(clock), trap_(trap) {}
 
   // Called once per drawing: the first time returns at once; after that,
   // waits until a period has passed since the last call returned, unless the
-  // exit key is pressed, and shows the screen first if it waits at all.
-  void Wait(BeforeWait& before);
+  // exit key is pressed, and shows the screen first if it waits at all. At
+  // rates above kOneByOneUpTo the same holds for groups of GroupFor drawings:
+  // a reading of the clock a drawing would cost those rates most of their
+  // speed, and no one follows a screen at a million drawings a second.
+  void Wait(BeforeWait& before) {
+    if (--untilGroupEnds_ != 0) return;
+    untilGroupEnds_ = group_;
+    WaitForGroup(before);
+  }
 
  private:
+  // What Wait does for a drawing that begins a group.
+  void WaitForGroup(BeforeWait& before);
   // Waits until `due` or the exit key, whichever comes first.
   void WaitOut(PaceClock::TimePoint due);
 
-  PaceClock::Duration period_;
+  PaceClock::Duration period_;  // between two groups
+  std::uint64_t group_;         // drawings a group
+  std::uint64_t untilGroupEnds_ = 1;
   PaceClock& clock_;
   const sim::ExitKeyTrap& trap_;
   std::optional<PaceClock::TimePoint> last_;

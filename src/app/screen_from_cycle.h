@@ -13,7 +13,8 @@ namespace talmorven::app {
 
 // Shows on `machine` the screen the run shows once drawing `values.drawing`
 // is complete: the program's start, the start screen, then the last winning
-// drawing's row and the latest result in the order the run writes them.
+// drawing's row and the latest result in the order the run writes them, and
+// the end message after six hits.
 // Returns how the process ended instead, should it end (a run-time error).
 std::optional<platform::ProcessExit> ShowScreenOf(platform::Machine& machine, const sim::ScreenValues& values);
 

@@ -14,6 +14,7 @@
 #include "screen/simulation_screen.h"
 #include "screen/text_screen.h"
 #include "sim/driver.h"
+#include "sim/game.h"
 #include "sim/random_generator.h"
 
 namespace talmorven::app {
@@ -26,17 +27,19 @@ struct Seams {
   ForwardingTrap* polls = nullptr;  // what the driver and the screen poll
 };
 
-// The whole program. A template over the generator only so that tests can
-// script the drawings; the program uses RandomGenerator.
+// The whole program, playing a game (a seed and perhaps the player's own
+// numbers). A template over the generator only so that tests can script the
+// drawings; the program uses RandomGenerator.
 template <class Generator = sim::RandomGenerator>
 class Simulator {
  public:
-  explicit Simulator(platform::Machine& machine, Seams seams = {}, Generator generator = Generator())
+  explicit Simulator(platform::Machine& machine, Seams seams = {}, Generator generator = Generator(),
+                     const sim::Game& game = {})
       : machine_(machine),
         polls_(Bind<sim::ExitKeyTrap>(seams.polls, trap_)),
         screen_(text_, printer_, polls_),
         generator_(std::move(generator)),
-        driver_(Bind<sim::SimulationView>(seams.view, screen_), polls_, program_, generator_) {}
+        driver_(Bind<sim::SimulationView>(seams.view, screen_), polls_, program_, generator_, game) {}
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 

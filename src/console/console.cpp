@@ -6,15 +6,20 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "console/frame_deadline.h"
 #include "console/frame_pacer.h"
 #include "console/input_watch.h"
+#include "console/output_queue.h"
 #include "console/emergency_restore.h"
 #include "console/signal_fd.h"
 #include "console/signal_roles.h"
@@ -35,6 +40,36 @@ constexpr std::size_t kInputBatch = 64;
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// What the set-up's failure is to say: memory or another resource that
+// could not be had as a TerminalError naming it; anything else as it came.
+std::exception_ptr Reported(std::exception_ptr failure) {
+  int error = 0;
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::system_error& e) {
+    error = e.code().value();
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+  } catch (...) {
+    return failure;
+  }
+  try {
+    return std::make_exception_ptr(CannotStart(error));
+  } catch (...) {
+    return failure;  // no memory left to say it better
+  }
+}
+
+// Ends the process after the console failed mid-run, its terminal given back.
+[[noreturn]] void Abandon(std::string_view reason) {
+  // In pieces: out of memory, a line could not be built.
+  for (const std::string_view piece : {std::string_view("talmorven: cannot go on showing the screen: "), reason,
+                                       std::string_view("\n")}) {
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, piece.data(), piece.size());
+  }
+  _exit(platform::exit_status::kNoResources);
 }
 
 // The console thread's work: signals, keys and frames, until it is woken to stop.
@@ -68,7 +103,10 @@ class Session {
   void Deliver(const KeyEvent& event);
   // Ends the process after the terminal went away.
   [[noreturn]] void Gone();
-  // Draws the next frame, if there is a new one and the terminal is there to draw on.
+  // Writes what the terminal takes of the queued output; ends the process if the terminal has gone.
+  void Flush();
+  // Draws the next frame, if there is a new one, the last one has gone out
+  // and the terminal is there to draw on.
   void Tick();
   // Takes the terminal again after it was given back or left alone; the next frame repaints it all.
   void Return();
@@ -89,12 +127,18 @@ void Session::Run() {
   for (;;) {
     // Away, the input is left unread; a hang-up is reported all the same.
     const short input = away_ ? 0 : POLLIN;
-    std::array<pollfd, 3> fds{{{STDIN_FILENO, input, 0}, {signals_.Descriptor(), POLLIN, 0}, {wakeFd_, POLLIN, 0}}};
+    // The output is watched only while some waits for it; a stalled terminal holds back nothing else.
+    const int output = !away_ && terminal_.OutputPending() ? terminal_.OutputDescriptor() : -1;
+    std::array<pollfd, 4> fds{{{STDIN_FILENO, input, 0},
+                               {signals_.Descriptor(), POLLIN, 0},
+                               {wakeFd_, POLLIN, 0},
+                               {output, POLLOUT, 0}}};
     poll(fds.data(), fds.size(), MillisecondsUntil(deadline.Next()));
     if (fds[2].revents != 0) return;
     if (fds[1].revents != 0) TakeSignals();
     const short keys = away_ ? static_cast<short>(fds[0].revents & ~POLLIN) : fds[0].revents;
     if (keys != 0) ReadKeys(keys);
+    if (fds[3].revents != 0) Flush();
     if (deadline.TakeTick(Clock::now())) Tick();
   }
 }
@@ -161,7 +205,13 @@ void Session::Tick() {
     return;
   }
   if (away_) Return();
-  if (const platform::Frame* frame = pacer_.Tick()) terminal_.Draw(*frame);
+  if (const platform::Frame* frame = NextFrame(terminal_.Output(), pacer_)) terminal_.Draw(*frame);
+  Flush();
+}
+
+void Session::Flush() {
+  if (away_) return;
+  if (terminal_.Flush() == OutputQueue::Drain::kFailed) Gone();
 }
 
 void Session::Return() {
@@ -175,13 +225,12 @@ void Session::Return() {
 Console::Console(platform::Machine& machine) : machine_(machine) {
   KeepCursesHandlersAway();
   std::setlocale(LC_CTYPE, "");  // the wide ncurses needs the terminal's character set
-  std::promise<bool> ready;
-  std::future<bool> colour = ready.get_future();
-  thread_ = std::thread([this, ready = std::move(ready)]() mutable { Run(ready); });
+  std::future<bool> colour = ready_.get_future();
   try {
+    Start();
     machine_.video.SetMode(colour.get() ? platform::kColourTextMode : platform::kPlainTextMode);
   } catch (...) {
-    thread_.join();
+    Stop();  // a session that did start is woken to end, not waited for forever
     throw;
   }
 }
@@ -189,12 +238,31 @@ Console::Console(platform::Machine& machine) : machine_(machine) {
 Console::~Console() { Stop(); }
 
 void Console::Stop() {
-  if (!thread_.joinable()) return;
+  if (!running_) return;
   wake_.Wake();
-  thread_.join();
+  pthread_join(thread_, nullptr);
+  running_ = false;
 }
 
-void Console::Run(std::promise<bool>& ready) {
+void Console::Start() {
+  pthread_attr_t attributes;
+  if (const int error = pthread_attr_init(&attributes)) throw CannotStart(error, "the console thread");
+  int error = pthread_attr_setstacksize(&attributes, kStackBytes);
+  if (error == 0) {
+    error = pthread_create(
+        &thread_, &attributes,
+        [](void* console) -> void* {
+          static_cast<Console*>(console)->Run();
+          return nullptr;
+        },
+        this);
+  }
+  pthread_attr_destroy(&attributes);
+  if (error != 0) throw CannotStart(error, "the console thread");
+  running_ = true;
+}
+
+void Console::Run() {
 #if TALMORVEN_THREAD_NAME_ARGUMENTS == 2
   pthread_setname_np(pthread_self(), "console");
 #elif TALMORVEN_THREAD_NAME_ARGUMENTS == 1
@@ -204,11 +272,21 @@ void Console::Run(std::promise<bool>& ready) {
   try {
     session.emplace(machine_, wake_.Descriptor());
   } catch (...) {
-    ready.set_exception(std::current_exception());
+    ready_.set_exception(Reported(std::current_exception()));
     return;
   }
-  ready.set_value(session->Colour());
-  session->Run();
+  ready_.set_value(session->Colour());
+  // Out of memory mid-run, say: the terminal goes back, and the run ends
+  // with a line rather than goes on with nobody to see it.
+  try {
+    session->Run();
+  } catch (const std::bad_alloc&) {
+    session.reset();
+    Abandon("out of memory");
+  } catch (const std::exception& error) {
+    session.reset();
+    Abandon(error.what());
+  }
 }
 
 }  // namespace talmorven::console

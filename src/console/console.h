@@ -3,8 +3,10 @@
 // video memory and reads the keyboard queue, and never waits on the terminal.
 #pragma once
 
+#include <pthread.h>
+
+#include <cstddef>
 #include <future>
-#include <thread>
 
 #include "console/terminal_error.h"
 #include "console/wake_fd.h"
@@ -14,10 +16,16 @@ namespace talmorven::console {
 
 class Console {
  public:
+  // The console thread's stack, set rather than taken from the stack limit,
+  // which may be smaller than ncurses' set-up needs: 96 KiB is too little,
+  // 128 KiB enough; this leaves room for the sanitizers.
+  static constexpr std::size_t kStackBytes = 1024 * 1024;
+
   // Starts the console thread, which takes the terminal and the held signals
   // (HeldSignals, made before any thread starts), and sets the display mode
   // found at launch: 3 in colour, 2 without. Throws TerminalError if the
-  // terminal cannot be used.
+  // terminal cannot be used or what it takes (a descriptor, memory, a
+  // thread) cannot be had; the terminal is then as it was.
   explicit Console(platform::Machine& machine);
   ~Console();
   Console(const Console&) = delete;
@@ -28,11 +36,15 @@ class Console {
 
  private:
   // The console thread: takes the terminal, reports whether it has colour, serves it.
-  void Run(std::promise<bool>& ready);
+  void Run();
+  // Starts the console thread with its own stack size; throws TerminalError if it cannot.
+  void Start();
 
   platform::Machine& machine_;
   WakeFd wake_;
-  std::thread thread_;
+  std::promise<bool> ready_;
+  pthread_t thread_{};
+  bool running_ = false;
 };
 
 }  // namespace talmorven::console

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "console/signal_roles.h"
@@ -24,6 +25,17 @@ struct EmergencyState {
   std::atomic<bool> armed{false};
 };
 EmergencyState emergency;  // the one global: a signal handler can reach nothing else
+
+// Writes as much of `bytes` as `fd` takes without waiting; whether all went.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
 
 // Gives the terminal back after a crash, then lets the signal end the process.
 extern "C" void OnCrash(int signo) {
@@ -52,7 +64,7 @@ void Arm(int fd, const termios* saved, std::string_view reset) {
 
 }  // namespace
 
-void ArmEmergencyRestore(const termios& saved, std::string_view reset) { Arm(STDOUT_FILENO, &saved, reset); }
+void ArmEmergencyRestore(int fd, const termios& saved, std::string_view reset) { Arm(fd, &saved, reset); }
 
 void ArmEmergencyClear(int fd, std::string_view text) { Arm(fd, nullptr, text); }
 
@@ -60,9 +72,29 @@ void DisarmEmergencyRestore() { emergency.armed.store(false); }
 
 void EmergencyRestore() {
   if (!emergency.armed.exchange(false)) return;
-  // Best effort: after a hang-up both calls fail, and that is all right.
-  [[maybe_unused]] const ssize_t written = write(emergency.fd, emergency.reset.data(), emergency.resetLength);
-  if (emergency.restoreModes) tcsetattr(STDIN_FILENO, TCSANOW, &emergency.saved);
+  const std::string_view reset(emergency.reset.data(), emergency.resetLength);
+  // Best effort: after a hang-up every call fails, and that is all right.
+  if (!emergency.restoreModes) {
+    [[maybe_unused]] const bool sent = WriteAll(emergency.fd, reset);
+    return;
+  }
+  tcsetattr(STDIN_FILENO, TCSANOW, &emergency.saved);
+  if (!WriteAll(emergency.fd, reset)) WriteThroughStall(emergency.fd, emergency.saved, reset);
+}
+
+bool EmergencyArmed() { return emergency.armed.load(); }
+
+bool WriteThroughStall(int fd, const termios& modes, std::string_view bytes) {
+  tcflush(fd, TCOFLUSH);
+  // Output stopped by Ctrl+S starts again only when IXON goes off.
+  if ((modes.c_iflag & IXON) != 0) {
+    termios without = modes;
+    without.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(fd, TCSANOW, &without);
+  }
+  const bool sent = WriteAll(fd, bytes);
+  tcsetattr(fd, TCSANOW, &modes);
+  return sent;
 }
 
 }  // namespace talmorven::console

@@ -1,24 +1,51 @@
 #include "console/terminal.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "console/colour_depth.h"
 #include "console/emergency_restore.h"
 #include "console/terminfo.h"
+#include "platform/exit_status.h"
 
 namespace talmorven::console {
 
 namespace {
+
+// Frames in a row that may be lost for want of memory before the run gives
+// up showing the screen: about half a second.
+constexpr int kFailedFramesBorne = 30;
+
+// How much of ncurses' output the memory file holds before it is emptied.
+constexpr off_t kCaptureRewind = 256 * 1024;
+
+// What a cell costs at most, in bytes: ncurses keeps three copies of every
+// cell (stdscr, curscr, newscr), and a frame's plan and bytes come on top.
+constexpr std::size_t kBytesPerCell = 128;
+
+// Whether memory for a screen of `rows` x `columns` can be had now. Asked
+// before a resize: ncurses, failing midway, leaves its windows unusable.
+bool RoomFor(int rows, int columns) {
+  const std::size_t bytes = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) * kBytesPerCell;
+  void* room = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (room == MAP_FAILED) return false;
+  munmap(room, bytes);
+  return true;
+}
 
 // Capabilities that undo what the session did, in the order they are sent.
 constexpr std::array<const char*, 4> kResetCapabilities{"sgr0", "cnorm", "rmkx", "rmcup"};
@@ -57,6 +84,103 @@ attr_t Attributes(const Style& style) {
   return attributes;
 }
 
+// Opens a description of standard output's terminal of our own, non-blocking,
+// so that the flag stays off the one shared with the shell; -1 with errno set
+// if it cannot.
+int OwnDescription() {
+  const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+  const int fd = open("/proc/self/fd/1", flags);
+  if (fd >= 0 || errno == EMFILE || errno == ENFILE || errno == ENOMEM) return fd;
+  std::array<char, 256> name{};
+  if (const int error = ttyname_r(STDOUT_FILENO, name.data(), name.size())) {
+    errno = error;
+    return -1;
+  }
+  return open(name.data(), flags);
+}
+
+// Why descriptors cannot be had (EMFILE, ENFILE), or 0 if a few can: ncurses
+// opens the terminfo file again and more, and the errno a failed newterm
+// leaves is that of a later step.
+int LackingDescriptor() {
+  std::array<int, 4> probes{};
+  int lacking = 0;
+  for (int& probe : probes) {
+    probe = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (probe < 0 && lacking == 0) lacking = errno;
+  }
+  for (const int probe : probes) {
+    if (probe >= 0) close(probe);
+  }
+  return lacking == EMFILE || lacking == ENFILE ? lacking : 0;
+}
+
+// ncurses ends the process itself when it runs out of memory in some calls,
+// after a line of its own on standard error. While it sets up, standard
+// error is held (pointed elsewhere, the real one saved here) so that the
+// program's own line is the only one.
+std::atomic<int> heldError{-1};
+std::atomic<bool> settingUp{false};
+
+// Holds standard error for as long as it lives, if descriptors allow; what
+// came meanwhile is passed on at the end.
+class QuietSetUp {
+ public:
+  QuietSetUp() {
+    settingUp.store(true);
+    sink_ = memfd_create("talmorven-stderr", MFD_CLOEXEC);
+    const int saved = sink_ < 0 ? -1 : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved >= 0 && dup2(sink_, STDERR_FILENO) >= 0) {
+      heldError.store(saved);
+    } else if (saved >= 0) {
+      close(saved);
+    }
+  }
+  ~QuietSetUp() {
+    const int saved = heldError.exchange(-1);
+    if (saved >= 0) {
+      dup2(saved, STDERR_FILENO);
+      close(saved);
+      PassOn();
+    }
+    if (sink_ >= 0) close(sink_);
+    settingUp.store(false);
+  }
+  QuietSetUp(const QuietSetUp&) = delete;
+  QuietSetUp& operator=(const QuietSetUp&) = delete;
+
+ private:
+  // Writes what the sink got to the real standard error.
+  void PassOn() const {
+    std::array<char, 4096> buffer{};
+    off_t at = 0;
+    for (ssize_t got; (got = pread(sink_, buffer.data(), buffer.size(), at)) > 0; at += got) {
+      [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, buffer.data(), static_cast<std::size_t>(got));
+    }
+  }
+
+  int sink_ = -1;
+};
+
+// Gives the terminal back if ncurses ends the process while it is taken or
+// being set up, and ends with the program's own status and one line.
+extern "C" void GiveBackAtExit() {
+  const bool startingUp = settingUp.load();
+  if (!EmergencyArmed() && !startingUp) return;
+  EmergencyRestore();
+  if (const int saved = heldError.exchange(-1); saved >= 0) dup2(saved, STDERR_FILENO);
+  const std::string_view line = startingUp ? "talmorven: cannot start the terminal: out of memory\n"
+                                           : "talmorven: cannot go on showing the screen: out of memory\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+  _exit(platform::exit_status::kNoResources);
+}
+
+// Registers GiveBackAtExit once.
+void GiveBackIfCursesEnds() {
+  static const bool registered = std::atexit(GiveBackAtExit) == 0;
+  static_cast<void>(registered);
+}
+
 }  // namespace
 
 Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
@@ -64,40 +188,123 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   CheckTerminalType();
   const ColourDepth colours = ReadColourDepth();
   SetStartSize(CurrentSize());
+  GiveBackIfCursesEnds();
+  out_ = OwnDescription();
+  capture_ = memfd_create("talmorven-output", MFD_CLOEXEC);
+  cursesFd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (capture_ >= 0 && cursesFd_ >= 0) cursesOut_ = fdopen(cursesFd_, "w");
+  if (out_ < 0 || capture_ < 0 || cursesOut_ == nullptr) {
+    const int error = errno;
+    TearDown();
+    throw CannotStart(error);
+  }
+  const QuietSetUp quiet;
+  errno = 0;
   const std::string type(colours.type);  // TERM's own type when empty
-  screen_ = newterm(type.empty() ? nullptr : type.c_str(), stdout, stdin);
-  if (screen_ == nullptr) throw TerminalError("cannot start the terminal");
+  screen_ = newterm(type.empty() ? nullptr : type.c_str(), cursesOut_, stdin);
+  if (screen_ == nullptr) {
+    const int error = errno;
+    TearDown();
+    if (error == ENOMEM || error == EMFILE || error == ENFILE) throw CannotStart(error);
+    if (const int lacking = LackingDescriptor()) throw CannotStart(lacking);
+    throw TerminalError("cannot start the terminal");
+  }
+  try {
+    SetUp(colours.palette);
+  } catch (...) {
+    TearDown();
+    throw;
+  }
+}
+
+void Terminal::SetUp(Palette colours) {
   set_term(screen_);
+  reset_ = ResetString();
+  // From here a crash, or ncurses ending the process itself, gives the terminal back.
+  ArmEmergencyRestore(out_, saved_, reset_);
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(EscapeDelayMs(std::getenv("ESCDELAY")));
-  SetUpColours(colours.palette);
+  // Every frame is written whole: no flush and look at the input between lines.
+  typeahead(-1);
+  tcgetattr(STDIN_FILENO, &program_);
+  // The modes are set: from now on ncurses writes into memory, and the queue
+  // takes it to the terminal.
+  if (dup2(capture_, cursesFd_) < 0) throw CannotStart(errno);
+  keypad(stdscr, TRUE);
+  SetUpColours(colours);
   decoder_ = TeachKeys();
-  reset_ = ResetString();
-  ArmEmergencyRestore(saved_, reset_);
   Resize();
+  Collect();
 }
 
-Terminal::~Terminal() {
-  GiveBack();
-  delscreen(screen_);
+Terminal::~Terminal() { TearDown(); }
+
+void Terminal::TearDown() {
+  if (screen_ != nullptr) {
+    GiveBack();
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+  if (cursesOut_ != nullptr) {
+    std::fclose(cursesOut_);
+  } else if (cursesFd_ >= 0) {
+    close(cursesFd_);
+  }
+  cursesOut_ = nullptr;
+  cursesFd_ = -1;
+  for (int* fd : {&capture_, &out_}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
+bool Terminal::Collect() {
+  std::fflush(cursesOut_);
+  const off_t end = lseek(capture_, 0, SEEK_CUR);
+  if (end <= collected_) return true;
+  const auto size = static_cast<std::size_t>(end - collected_);
+  bool kept = false;
+  try {
+    kept = queue_.AppendFile(capture_, static_cast<std::size_t>(collected_), size);
+  } catch (const std::bad_alloc&) {
+    kept = false;
+  }
+  collected_ = end;
+  // Emptied now and then rather than at every frame: two calls a frame fewer.
+  if (collected_ >= kCaptureRewind) {
+    [[maybe_unused]] const int truncated = ftruncate(capture_, 0);
+    lseek(capture_, 0, SEEK_SET);
+    collected_ = 0;
+  }
+  if (!kept) {
+    // Those bytes are lost: what ncurses believes the terminal shows is not
+    // true any more, so the next frame repaints it all.
+    clearok(curscr, TRUE);
+    drawn_.Invalidate();
+  }
+  return kept;
 }
 
 void Terminal::SetUpColours(Palette wanted) {
   // Without colour wanted, colour is not even started: started, it would
   // paint the default pair in explicit colours.
-  if (wanted == Palette::kNone || !has_colors() || start_color() != OK || COLOR_PAIRS < PairsNeeded(wanted)) return;
+  if (wanted == Palette::kNone || !has_colors()) return;
+  // With colours to have, start_color and the pairs fail only for want of memory.
+  if (start_color() != OK) throw CannotStart(ENOMEM);
+  if (COLOR_PAIRS < PairsNeeded(wanted)) return;
   palette_ = wanted;
   const std::array<int, 16> colours = TerminalColours(palette_);
   assume_default_colors(colours[7], colours[0]);
-  ForEachPair(palette_, [&colours](PairColours p) {
-    init_extended_pair(p.pair, colours[static_cast<std::size_t>(p.foreground)],
-                       colours[static_cast<std::size_t>(p.background)]);
+  bool defined = true;
+  ForEachPair(palette_, [&colours, &defined](PairColours p) {
+    defined &= init_extended_pair(p.pair, colours[static_cast<std::size_t>(p.foreground)],
+                                  colours[static_cast<std::size_t>(p.background)]) == OK;
   });
+  if (!defined) throw CannotStart(ENOMEM);
 }
 
 // Teaches ncurses the F1 forms the terminfo entry lacks (or gives to a key
@@ -124,6 +331,9 @@ void Terminal::Draw(const platform::Frame& frame) {
   drawn_ = planned.drawn;
   wnoutrefresh(stdscr);
   doupdate();
+  // Frame after frame lost for want of memory: the screen cannot be shown.
+  failedFrames_ = Collect() ? 0 : failedFrames_ + 1;
+  if (failedFrames_ > kFailedFramesBorne) throw std::bad_alloc();
 }
 
 void Terminal::PaintSurround(const Viewport& viewport, int pair) {
@@ -168,6 +378,7 @@ std::size_t Terminal::Read(std::span<Input> out) {
     if (kind == ERR) break;
     out[count++] = Input{static_cast<int>(character), kind == KEY_CODE_YES};
   }
+  Collect();  // reading refreshes the screen when it has changed
   return count;
 }
 
@@ -175,7 +386,11 @@ void Terminal::Unread(unsigned char byte) { ungetch(byte); }
 
 void Terminal::Resize() {
   const Size size = CurrentSize();
-  resizeterm(size.rows, size.columns);
+  const int rows = LINES;
+  const int columns = COLS;
+  // Out of memory, the layout stays that of the old size (which takes no
+  // more than it did); the next resize tries again.
+  if (!RoomFor(size.rows, size.columns) || resizeterm(size.rows, size.columns) != OK) resizeterm(rows, columns);
   clearok(curscr, TRUE);
   drawn_.Invalidate();
 }
@@ -183,11 +398,19 @@ void Terminal::Resize() {
 void Terminal::GiveBack() {
   if (givenBack_) return;
   givenBack_ = true;
+  // The modes first and at once: output that waits must not hold them.
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+  // ncurses' leave-taking goes into memory, so what it believes of the
+  // terminal stays true for a return; the queue then takes it out.
   wattrset(stdscr, A_NORMAL);
   curs_set(1);
   keypad(stdscr, FALSE);
   endwin();
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_);
+  // Out of memory or stalled, what is queued goes, and the reset string alone is sent.
+  if (!Collect() || queue_.WriteSome(out_) == OutputQueue::Drain::kBlocked) {
+    queue_.Discard();
+    WriteThroughStall(out_, saved_, reset_);
+  }
   DisarmEmergencyRestore();
 }
 
@@ -195,10 +418,12 @@ void Terminal::Resume() {
   // Stopped without being asked: whoever had the terminal may have changed it.
   if (!givenBack_) endwin();
   givenBack_ = false;
+  tcsetattr(STDIN_FILENO, TCSANOW, &program_);
   keypad(stdscr, TRUE);
-  ArmEmergencyRestore(saved_, reset_);
+  ArmEmergencyRestore(out_, saved_, reset_);
   drawn_ = Drawn{};
   Resize();
+  Collect();
 }
 
 

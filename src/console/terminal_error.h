@@ -1,6 +1,8 @@
 // The error the console reports when the terminal cannot be used.
 #pragma once
 
+#include <cctype>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -39,5 +41,13 @@ class TerminalError : public std::runtime_error {
  private:
   std::optional<UnusableType> type_;
 };
+
+// The terminal (or `what` else) could not be started for want of a resource
+// (a descriptor, memory, a thread): "cannot start the terminal: too many open files".
+inline TerminalError CannotStart(int error, std::string_view what = "the terminal") {
+  std::string reason = std::strerror(error);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return TerminalError("cannot start " + std::string(what) + ": " + reason);
+}
 
 }  // namespace talmorven::console

@@ -5,7 +5,8 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <system_error>
+
+#include "console/terminal_error.h"
 #if TALMORVEN_HAVE_EVENTFD
 #include <sys/eventfd.h>
 #endif
@@ -15,7 +16,7 @@ namespace talmorven::console {
 #if TALMORVEN_HAVE_EVENTFD
 // One eventfd, read and written alike.
 WakeFd::WakeFd() : read_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), write_(read_) {
-  if (read_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  if (read_ < 0) throw CannotStart(errno);
 }
 
 WakeFd::~WakeFd() { close(read_); }
@@ -28,7 +29,7 @@ void WakeFd::Wake() const {
 // A pipe: the byte written is never read, the poll only sees it is there.
 WakeFd::WakeFd() {
   int ends[2];
-  if (pipe(ends) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  if (pipe(ends) != 0) throw CannotStart(errno);
   read_ = ends[0];
   write_ = ends[1];
   for (int fd : ends) {

@@ -6,6 +6,7 @@ namespace talmorven::console {
 
 class WakeFd {
  public:
+  // Throws TerminalError if the system has no descriptor left.
   WakeFd();
   ~WakeFd();
   WakeFd(const WakeFd&) = delete;

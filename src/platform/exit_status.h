@@ -12,6 +12,7 @@ namespace exit_status {
 inline constexpr int kOk = 0;            // F1 (or Escape then 1), or the run's natural end
 inline constexpr int kNoTerminal = 1;    // no usable terminal
 inline constexpr int kCannotWrite = 1;   // what was asked for could not be written out
+inline constexpr int kNoResources = 1;   // memory, descriptors, a thread or stack that cannot be had
 inline constexpr int kUsage = 2;         // a command line the program does not take
 inline constexpr int kRunTimeError = 5;  // the run stopped on a run-time error
 inline constexpr int kSignalBase = 128;  // ended by a signal: a shell shows 128 plus its number
@@ -32,7 +33,7 @@ struct ExitStatusMeaning {
 
 inline constexpr std::array<ExitStatusMeaning, 7> kExitStatuses{{
     {exit_status::kOk, "F1 or Escape then 1 ended the run, or it came to its end"},
-    {exit_status::kNoTerminal, "no usable terminal, or the output could not be written"},
+    {exit_status::kNoTerminal, "no usable terminal or resources, or the output could not be written"},
     {exit_status::kUsage, "a usage error in the command line"},
     {exit_status::kRunTimeError, "a run-time error"},
     {exit_status::kTerminalGone, "the terminal went away"},

@@ -8,12 +8,17 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "sim/game.h"
 #include "sim/interfaces.h"
+#include "sim/numbers.h"
 #include "sim/screen_values.h"
 #include "sim/unpolled_drawing.h"
 
@@ -29,6 +34,24 @@ inline Single CountedTo(std::uint64_t n) {
   return static_cast<Single>(std::min(n, kStops));
 }
 
+// The numbers of the next drawing as a mask, bit n for number n: the
+// drawing the run makes, without its order, its sort or a poll. Advances the
+// generator past it.
+template <class Generator>
+[[gnu::always_inline]] inline std::uint64_t NextNumbers(Generator& generator) {
+  std::uint64_t numbers = 0;
+#pragma GCC unroll 6
+  for (int entry = 1; entry <= kEntries; ++entry) {
+    for (;;) {
+      const std::uint64_t bit = std::uint64_t{1} << DrawnNumber(generator.NextRandom());
+      if ((numbers & bit) != 0) continue;
+      numbers |= bit;
+      break;
+    }
+  }
+  return numbers;
+}
+
 // The drawings' first pass, up to the first start state seen twice (or six
 // hits, which end the run). The generator needs State(), a constructor from a
 // state and kStates, the number of states.
@@ -38,20 +61,23 @@ class DrawingCycle {
   // Every so many drawings a start state is kept.
   static constexpr std::uint64_t kKeepEvery = 1 << 12;
 
-  // Runs the first pass from the start; `progress(done)` is called every kReportEvery drawings.
+  // Runs the first pass of `game` from the start; `progress(done)` is called every kReportEvery drawings.
   template <class Progress>
-  DrawingCycle(const Generator& generator, Progress&& progress) : generator_(generator) {
-    FirstPass(progress);
+  DrawingCycle(const Generator& generator, const Game& game, Progress&& progress) {
+    FirstPass(generator, game, progress);
   }
+  // The same for the game without a seed or numbers of its own.
+  template <class Progress>
+  DrawingCycle(const Generator& generator, Progress&& progress) : DrawingCycle(generator, Game{}, progress) {}
 
   // The screen once drawing `asked` (from 1) is complete; after six hits, the
-  // screen of that drawing, the last there is.
+  // screen of that drawing, the last there is, in the final wait.
   ScreenValues At(std::uint64_t asked) const {
     const std::uint64_t n = sixHits_ != 0 ? std::min(asked, sixHits_) : asked;
     const std::uint64_t laps = n < repeat_ ? 0 : (n - start_) / (repeat_ - start_);
     const std::uint64_t same = n < repeat_ ? n : start_ + (n - start_) % (repeat_ - start_);
-    ScreenValues v{.drawing = asked, .count = CountedTo(n), .player = selected_, .drawn = Redraw(same).drawn,
-                   .tallies = {}, .lastWinning = std::nullopt};
+    ScreenValues v{.drawing = n, .count = CountedTo(n), .player = selected_, .drawn = Redraw(same).drawn,
+                   .tallies = {}, .lastWinning = std::nullopt, .theEnd = n == sixHits_};
     const Counts before = Before(same + 1), lap = Minus(Before(repeat_), Before(start_));
     for (std::size_t h = 0; h < v.tallies.size(); ++h) v.tallies[h] = CountedTo(before[h] + laps * lap[h]);
     ShowLastWin(v, n, same, laps);
@@ -60,60 +86,97 @@ class DrawingCycle {
 
   std::uint64_t CycleStart() const { return start_; }  // the first drawing that comes back
   std::uint64_t Repeat() const { return repeat_; }     // the first drawing that repeats an earlier one
-  std::uint64_t SixHits() const { return sixHits_; }   // the drawing with six hits that ends the run; 0: none
+  // The drawing with six hits that ends the run, if one does.
+  std::optional<std::uint64_t> EndsAt() const {
+    return sixHits_ != 0 ? std::optional(sixHits_) : std::nullopt;
+  }
+  // The drawings the search drew: the first pass's and those that found where the cycle starts.
+  std::uint64_t Searched() const { return searched_; }
 
  private:
   using Counts = std::array<std::uint64_t, 4>;
-  struct Win {
-    std::uint32_t drawing;
-    Counts upTo;  // the drawings of each kind up to this one, this one included
-  };
+  // The winning drawings' counts are kept every so many of them; those in between are counted.
+  static constexpr std::size_t kCountEvery = 1 << 8;
 
   template <class Progress>
-  void FirstPass(Progress& progress) {
-    Generator generator = generator_;
-    selected_ = PlayersCombination(generator);
-    selectedMask_ = MaskOf(selected_);
-    std::vector<bool> seen(Generator::kStates);
+  void FirstPass(Generator generator, const Game& game, Progress& progress) {
+    selected_ = PlayersCombination(generator, game);
+    const std::uint64_t selected = MaskOf(selected_);
+    // One bit a state: 2 MiB for the 2^24 states of the program's generator.
+    std::vector<std::uint64_t> seen((Generator::kStates + 63) / 64);
     for (std::uint64_t k = 1;; ++k) {
       const std::uint32_t state = generator.State();
-      if (seen[state]) return Close(k, state);
-      seen[state] = true;
-      if ((k - 1) % kKeepEvery == 0) kept_.push_back(state);
-      const DrawingOutcome drawing = NextDrawing(generator, selectedMask_);
-      if (drawing.hits > 2) Add(k, static_cast<int>(drawing.hits));
-      if (drawing.hits == Single{6}) return EndAt(k);
-      if (k % kReportEvery == 0) progress(k);
+      std::uint64_t& word = seen[state >> 6];
+      const std::uint64_t bit = std::uint64_t{1} << (state & 63);
+      if ((word & bit) != 0) [[unlikely]] return Close(k, state);
+      word |= bit;
+      if ((k - 1) % kKeepEvery == 0) [[unlikely]] kept_.push_back(state);
+      const int hits = std::popcount(NextNumbers(generator) & selected);
+      if (hits > 2) [[unlikely]] {
+        Add(k, hits);
+        if (hits == kEntries) return EndAt(k);
+      }
+      if (k % kReportEvery == 0) [[unlikely]] progress(k);
     }
   }
 
-  // Notes that drawing `repeat` starts from `state`, which an earlier drawing started from.
+  // Notes that drawing `repeat` starts from `state`, which an earlier drawing
+  // started from: the cycle's start. Drawing on from there, the states up to
+  // `repeat` are the first pass's, each seen once, so the first kept state
+  // that comes up, `on` drawings later, is the one of its own drawing, and the
+  // start is `on` drawings before it. A cycle too short to hold a kept state
+  // comes back to `state` first, after as many drawings as it is long.
   void Close(std::uint64_t repeat, std::uint32_t state) {
     repeat_ = repeat;
-    Generator generator = generator_;
-    PlayersCombination(generator);
-    start_ = 1;
-    while (generator.State() != state) {
-      NextDrawing(generator, selectedMask_);
-      ++start_;
+    searched_ = repeat - 1;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> kept;  // each kept state and its drawing
+    for (std::size_t i = 0; i < kept_.size(); ++i) kept.emplace_back(kept_[i], i * kKeepEvery + 1);
+    std::sort(kept.begin(), kept.end());
+    Generator generator(state);
+    for (std::uint64_t on = 0;; ++on) {
+      if (on > 0 && generator.State() == state) {
+        start_ = repeat - on;
+        return;
+      }
+      const auto found = std::lower_bound(kept.begin(), kept.end(), std::pair(generator.State(), std::uint64_t{0}));
+      if (found != kept.end() && found->first == generator.State()) {
+        start_ = found->second - on;
+        return;
+      }
+      NextNumbers(generator);
+      ++searched_;
     }
   }
   // Six hits at drawing `last`: nothing after it is ever drawn, nothing repeats.
   void EndAt(std::uint64_t last) {
     sixHits_ = last;
+    searched_ = last;
     start_ = repeat_ = last + 1;
   }
 
+  // A winning drawing of the first pass, as its number and its hits less 3 in 32 bits.
+  static std::uint64_t DrawingOf(std::uint32_t win) { return win >> 2; }
+  static int KindOf(std::uint32_t win) { return static_cast<int>(win & 3); }
+
   void Add(std::uint64_t drawing, int hits) {
-    Counts upTo = wins_.empty() ? Counts{} : wins_.back().upTo;
-    ++upTo[hits - 3];
-    wins_.push_back({static_cast<std::uint32_t>(drawing), upTo});
+    if (wins_.size() % kCountEvery == 0) counted_.push_back(upTo_);
+    ++upTo_[hits - 3];
+    wins_.push_back(static_cast<std::uint32_t>(drawing << 2 | static_cast<std::uint64_t>(hits - 3)));
+  }
+
+  // The first winning drawing past drawing `k`, or the end.
+  std::vector<std::uint32_t>::const_iterator WinsUpTo(std::uint64_t k) const {
+    return std::partition_point(wins_.begin(), wins_.end(), [k](std::uint32_t w) { return DrawingOf(w) <= k; });
   }
 
   // The winning drawings of each kind before drawing `k` of the first pass.
   Counts Before(std::uint64_t k) const {
-    const auto after = std::partition_point(wins_.begin(), wins_.end(), [k](const Win& w) { return w.drawing < k; });
-    return after == wins_.begin() ? Counts{} : std::prev(after)->upTo;
+    const std::size_t wins = static_cast<std::size_t>(WinsUpTo(k - 1) - wins_.begin());
+    if (wins == 0) return Counts{};
+    const std::size_t from = (wins - 1) / kCountEvery;
+    Counts counts = counted_[from];
+    for (std::size_t i = from * kCountEvery; i < wins; ++i) ++counts[KindOf(wins_[i])];
+    return counts;
   }
   static Counts Minus(Counts a, const Counts& b) {
     for (std::size_t h = 0; h < a.size(); ++h) a[h] -= b[h];
@@ -124,26 +187,25 @@ class DrawingCycle {
   DrawingOutcome Redraw(std::uint64_t k) const {
     const std::uint64_t from = (k - 1) / kKeepEvery;
     Generator generator(kept_[from]);
-    for (std::uint64_t i = from * kKeepEvery + 1; i < k; ++i) NextDrawing(generator, selectedMask_);
-    return NextDrawing(generator, selectedMask_);
+    for (std::uint64_t i = from * kKeepEvery + 1; i < k; ++i) NextNumbers(generator);
+    return NextDrawing(generator, MaskOf(selected_));
   }
 
   // The last winning drawing up to drawing `n`, which repeats drawing `same` after `laps` laps.
   void ShowLastWin(ScreenValues& v, std::uint64_t n, std::uint64_t same, std::uint64_t laps) const {
-    const auto after =
-        std::partition_point(wins_.begin(), wins_.end(), [same](const Win& w) { return w.drawing <= same; });
-    const bool inLap = after != wins_.begin() && (laps == 0 || std::prev(after)->drawing >= start_);
-    const bool lapHasWin = !wins_.empty() && wins_.back().drawing >= start_;
+    const auto after = WinsUpTo(same);
+    const bool inLap = after != wins_.begin() && (laps == 0 || DrawingOf(*std::prev(after)) >= start_);
+    const bool lapHasWin = !wins_.empty() && DrawingOf(wins_.back()) >= start_;
     std::uint64_t first = 0;  // its drawing in the first pass
     std::uint64_t last = 0;   // and the one it is up to drawing `n`
     if (inLap) {
-      first = std::prev(after)->drawing;
+      first = DrawingOf(*std::prev(after));
       last = n - (same - first);
     } else if (laps > 0 && lapHasWin) {
-      first = wins_.back().drawing;
+      first = DrawingOf(wins_.back());
       last = n - (same - first) - (repeat_ - start_);
     } else if (after != wins_.begin()) {
-      first = last = std::prev(after)->drawing;
+      first = last = DrawingOf(*std::prev(after));
     } else {
       return;
     }
@@ -151,12 +213,12 @@ class DrawingCycle {
     v.lastWinning = WinningDrawing{.drawing = last, .hits = win.hits, .sorted = win.sorted};
   }
 
-  Generator generator_;
   Combination selected_{};
-  std::uint64_t selectedMask_ = 0;
-  std::uint64_t start_ = 0, repeat_ = 0, sixHits_ = 0;
+  std::uint64_t start_ = 0, repeat_ = 0, sixHits_ = 0, searched_ = 0;
   std::vector<std::uint32_t> kept_;  // the start states of drawings 1, 1 + kKeepEvery, ...
-  std::vector<Win> wins_;
+  std::vector<std::uint32_t> wins_;  // the winning drawings of the first pass, in order
+  std::vector<Counts> counted_;      // the winning drawings of each kind before wins_[i * kCountEvery]
+  Counts upTo_{};                    // the winning drawings of each kind so far
 };
 
 }  // namespace talmorven::sim

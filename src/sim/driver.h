@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "sim/fast_drawing.h"
+#include "sim/game.h"
 #include "sim/interfaces.h"
 #include "sim/numbers.h"
 #include "sim/program_state.h"
@@ -24,8 +26,11 @@ namespace talmorven::sim {
 template <class Generator = RandomGenerator>
 class Driver final : private ExitHandler {
  public:
-  Driver(SimulationView& view, ExitKeyTrap& trap, ProgramLifecycle& program, Generator& generator)
-      : view_(view), trap_(trap), program_(program), generator_(generator) {}
+  Driver(SimulationView& view, ExitKeyTrap& trap, ProgramLifecycle& program, Generator& generator,
+         const Game& game = {})
+      : view_(view), trap_(trap), program_(program), generator_(generator), numbers_(game.numbers) {
+    state_.SeedValue = game.seed;
+  }
 
   // Runs the simulator; ends through EndProgram and never returns.
   [[noreturn]] void Run() {
@@ -59,7 +64,7 @@ class Driver final : private ExitHandler {
     Poll();
     for (int index = 1; index <= kEntries; ++index) {
       Poll();
-      state_.SelectedList[index] = state_.DrawnList[index];
+      state_.SelectedList[index] = numbers_ ? (*numbers_)[index - 1] : state_.DrawnList[index];
     }
     Poll();
     view_.ShowStartScreen(state_.Selected());
@@ -124,6 +129,7 @@ class Driver final : private ExitHandler {
   ExitKeyTrap& trap_;
   ProgramLifecycle& program_;
   Generator& generator_;
+  std::optional<Combination> numbers_;  // the player's own, which take the first pick's place
   ProgramState state_;
 };
 

@@ -20,7 +20,7 @@ struct ProgramState {
   Single HitCount = 0;
   Tallies HitTally{};  // drawings with 3, 4, 5 and 6 hits
   std::string_view WinFlag;
-  Single SeedValue = 0;  // never assigned: the seed is always 0
+  Single SeedValue = 0;  // the run's seed, from -32768 to 32767: the game's
   KeyText PressedKey;
 
   Combination Selected() const { return Entries(SelectedList); }

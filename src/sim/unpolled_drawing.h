@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sim/fast_drawing.h"
+#include "sim/game.h"
 #include "sim/interfaces.h"
 #include "sim/program_state.h"
 #include "sim/random_generator.h"
@@ -25,14 +26,16 @@ struct DrawingOutcome {
   Single hits = 0;
 };
 
-// The run's start-up for the generator: the seed, then the player's
-// combination; leaves the generator at the start of drawing 1.
+// The run's start-up for the generator: the game's seed, then the first
+// pick, which is the player's combination unless the game names its own;
+// leaves the generator at the start of drawing 1.
 template <class Generator>
-Combination PlayersCombination(Generator& generator) {
-  generator.Randomize(SeedFrom(ProgramState{}.SeedValue));
+Combination PlayersCombination(Generator& generator, const Game& game) {
+  generator.Randomize(SeedFrom(static_cast<Single>(game.seed)));
   RegisterState s;
   fast::DrawCombination(s, generator, NoPoll{});
   fast::SortCombination(s, NoPoll{});
+  if (game.numbers) return *game.numbers;
   return {s.drawn[1], s.drawn[2], s.drawn[3], s.drawn[4], s.drawn[5], s.drawn[6]};
 }
 

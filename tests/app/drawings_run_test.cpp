@@ -93,17 +93,15 @@ TEST(DrawingsRun, StopsRightAfterTheDrawingAskedForWhateverTheReports) {
   }
 }
 
-TEST(DrawingsRun, SixHitsStopTheRunBeforeItsEndWithTheLastDrawingShown) {
+TEST(DrawingsRun, SixHitsStopTheRunInTheFinalWaitWithTheLastDrawingShown) {
   platform::Machine machine;
-  // A key waiting, so that a run let through to its end would end rather than wait.
-  machine.keyboard.KeyDown(30, 'a');
   const auto exit = RunToDrawing(machine, 10, nullptr, testing::SixHitsAtDrawing(3));
   ASSERT_FALSE(exit.has_value()) << "the run went on to its end, status " << exit->status;
   const std::vector<std::string> screen = Lines(ScreenText(machine.video.Capture()));
   EXPECT_EQ(screen.at(10), "         3     22  27   9  41  16  10");
   EXPECT_EQ(screen.at(16), "      0         0         0         1");
   EXPECT_EQ(screen.at(20), "      6         9  10  16  22  27  41");
-  EXPECT_EQ(screen.at(22), "") << "no end message";
+  EXPECT_EQ(screen.at(22), "               THE END");
   EXPECT_EQ(screen.at(23), "           PRESS  F1  TO EXIT");
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +140,104 @@ TEST(CommandLine, NamesWhatIsWrongWithEveryOtherCommandLine) {
   }
 }
 
+// A game of its own: the seed and the player's numbers, in every form, alone,
+// together and with each other option they go with.
+TEST(CommandLine, TakesTheSeedAndTheNumbers) {
+  using sim::Combination;
+  const auto seeded = [](std::int16_t seed, std::optional<Combination> numbers = std::nullopt) {
+    Command command;
+    command.game = {.seed = seed, .numbers = numbers};
+    return command;
+  };
+  const auto with = [](Command command, Action action, std::uint64_t drawings, bool json, std::uint64_t rate) {
+    command.action = action;
+    command.drawings = drawings;
+    command.json = json;
+    command.rate = rate;
+    return command;
+  };
+  const Combination own{4, 8, 15, 16, 23, 42};
+  struct Case {
+    std::vector<const char*> args;
+    Command expected;
+  };
+  const Case cases[] = {
+      {{"-s", "5"}, seeded(5)},
+      {{"-s5"}, seeded(5)},
+      {{"--seed", "0"}, seeded(0)},
+      {{"--seed=-1"}, seeded(-1)},
+      {{"-s", "-1"}, seeded(-1)},  // a value that looks like an option is still the seed
+      {{"-s-32768"}, seeded(-32768)},
+      {{"--seed", "32767"}, seeded(32767)},
+      {{"--seed", "007"}, seeded(7)},
+      {{"-s", "-007"}, seeded(-7)},
+      {{"-s", "3", "--seed", "-4"}, seeded(-4)},  // the last one counts
+      {{"--se", "9"}, seeded(9)},
+      {{"-p", "4,8,15,16,23,42"}, seeded(0, own)},
+      {{"--numbers=42,23,16,15,8,4"}, seeded(0, own)},  // in any order, kept sorted
+      {{"-p42,8,16,4,23,15"}, seeded(0, own)},
+      {{"--num", "1,2,3,4,5,49"}, seeded(0, Combination{1, 2, 3, 4, 5, 49})},
+      {{"-p", "01,02,03,04,05,06"}, seeded(0, Combination{1, 2, 3, 4, 5, 6})},
+      {{"-p", "1,2,3,4,5,6", "-p", "4,8,15,16,23,42"}, seeded(0, own)},
+      {{"-s", "-3", "-p", "4,8,15,16,23,42"}, seeded(-3, own)},
+      {{"-s", "12", "-n", "5", "--json"}, with(seeded(12), Action::kDrawings, 5, true, 0)},
+      {{"-p", "4,8,15,16,23,42", "-n", "5"}, with(seeded(0, own), Action::kDrawings, 5, false, 0)},
+      {{"--rate", "60", "-s", "1", "-p", "4,8,15,16,23,42"}, with(seeded(1, own), Action::kRun, 0, false, 60)},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<Command>(parsed)) << Joined(c.args) << ": " << std::get<UsageError>(parsed).problem;
+    EXPECT_EQ(std::get<Command>(parsed), c.expected) << Joined(c.args);
+  }
+}
+
+TEST(CommandLine, NamesWhatIsWrongWithASeedOrNumbers) {
+  const std::string seeds = " (a whole number from -32768 to 32767)";
+  const std::string lists = " (six different whole numbers from 1 to 49, separated by commas)";
+  struct Case {
+    std::vector<const char*> args;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{"-s"}, "option '-s' needs a value"},
+      {{"--seed"}, "option '--seed' needs a value"},
+      {{"-s", "-0"}, "invalid seed '-0'" + seeds},
+      {{"-s", "+5"}, "invalid seed '+5'" + seeds},
+      {{"-s", "32768"}, "invalid seed '32768'" + seeds},
+      {{"-s", "-32769"}, "invalid seed '-32769'" + seeds},
+      {{"-s", "--5"}, "invalid seed '--5'" + seeds},
+      {{"-s", "-"}, "invalid seed '-'" + seeds},
+      {{"--seed="}, "invalid seed ''" + seeds},
+      {{"-s", "1.0"}, "invalid seed '1.0'" + seeds},
+      {{"-s", " 1"}, "invalid seed ' 1'" + seeds},
+      {{"-s", "0x10"}, "invalid seed '0x10'" + seeds},
+      {{"-s", "99999999999999999999"}, "invalid seed '99999999999999999999'" + seeds},
+      {{"-p"}, "option '-p' needs a value"},
+      {{"--numbers="}, "invalid numbers '': entry 1 is empty" + lists},
+      {{"-p", "1,2,3,4,5"}, "invalid numbers '1,2,3,4,5': 5 numbers, where six are needed" + lists},
+      {{"-p", "1,2,3,4,5,6,7"}, "invalid numbers '1,2,3,4,5,6,7': 7 numbers, where six are needed" + lists},
+      {{"-p", "1,2,3,4,5,5"}, "invalid numbers '1,2,3,4,5,5': 5 is given twice" + lists},
+      {{"-p", "1,2,3,4,05,5"}, "invalid numbers '1,2,3,4,05,5': 5 is given twice" + lists},
+      {{"-p", "0,2,3,4,5,6"}, "invalid numbers '0,2,3,4,5,6': '0' is not a whole number from 1 to 49" + lists},
+      {{"-p", "1,2,3,4,5,50"}, "invalid numbers '1,2,3,4,5,50': '50' is not a whole number from 1 to 49" + lists},
+      {{"-p", "1,2,,3,4,5,6"}, "invalid numbers '1,2,,3,4,5,6': entry 3 is empty" + lists},
+      {{"-p", "1,2,3,4,5,6,"}, "invalid numbers '1,2,3,4,5,6,': entry 7 is empty" + lists},
+      {{"-p", ",1,2,3,4,5,6"}, "invalid numbers ',1,2,3,4,5,6': entry 1 is empty" + lists},
+      {{"-p", "1, 2,3,4,5,6"}, "invalid numbers '1, 2,3,4,5,6': ' 2' is not a whole number from 1 to 49" + lists},
+      {{"-p", "1;2;3;4;5;6"}, "invalid numbers '1;2;3;4;5;6': '1;2;3;4;5;6' is not a whole number from 1 to 49" +
+                                  lists},
+      {{"-p", "-1,2,3,4,5,6"}, "invalid numbers '-1,2,3,4,5,6': '-1' is not a whole number from 1 to 49" + lists},
+      {{"-p", "1,2,3,4,5,six"}, "invalid numbers '1,2,3,4,5,six': 'six' is not a whole number from 1 to 49" + lists},
+      {{"-s", "1", "--json"}, "option '--json' needs --drawings"},
+      {{"-p", "1,2,3,4,5,6", "-s", "x"}, "invalid seed 'x'" + seeds},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = Parse(c.args);
+    ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << Joined(c.args);
+    EXPECT_EQ(std::get<UsageError>(parsed).problem, c.problem) << Joined(c.args);
+  }
+}
+
 TEST(CommandLine, UsageErrorIsOneLineThenTheHint) {
   EXPECT_EQ(UsageErrorText({"unknown option '-x'"}, true), "talmorven: unknown option '-x'\nTry 'talmorven --help'.\n");
 }
@@ -236,8 +335,8 @@ TEST(CommandLine, VersionNamesTheCopyrightTheLicenceAndNoWarranty) {
 TEST(CommandLine, HelpNamesTheOptionsKeysAndEveryExitStatus) {
   const std::string help = HelpText();
   for (const char* text : {"-h, --help", "-V, --version", "-n, --drawings N", "\n      --json ", "-r, --rate N",
-                           "never pausing unless --rate", "Escape then 1", "Alt+1", "GNOME Terminal", "Fn", "macOS",
-                           "NO_COLOR", "F1"}) {
+                           "-s, --seed S", "-p, --numbers LIST\n", "never pausing unless --rate", "Escape then 1",
+                           "Alt+1", "GNOME Terminal", "Fn", "macOS", "NO_COLOR", "F1", "THE END"}) {
     EXPECT_NE(help.find(text), std::string::npos) << text;
   }
   for (const platform::ExitStatusMeaning& entry : platform::kExitStatuses) {

@@ -176,6 +176,26 @@ TEST(Pacer, AfterAnOversleepTheNextGapIsStillAFullPeriod) {
   }
 }
 
+// Above a million a second, drawings go in groups a microsecond apart: each
+// group as at most the rate lets through, the drawings in it at once.
+TEST(Pacer, HighRatesPaceGroupsOfDrawings) {
+  struct Case {
+    std::uint64_t rate;
+    std::uint64_t group;
+    Duration period;  // between two groups
+  };
+  for (const Case& c : {Case{1'000'000, 1, 1us}, Case{1'000'001, 2, 2us}, Case{2'000'000, 2, 1us},
+                        Case{999'999'999, 1000, 1001ns}, Case{1'000'000'000, 1000, 1us}}) {
+    EXPECT_EQ(Pacer::GroupFor(c.rate), c.group) << c.rate;
+    EXPECT_EQ(Pacer::GroupPeriodFor(c.rate), c.period) << c.rate;
+    PacedDrawings run(c.rate);
+    const std::vector<TimePoint> starts = run.Run(std::vector<Duration>(3 * c.group, 0ns));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      ASSERT_EQ(starts[i] - starts[0], static_cast<int>(i / c.group) * c.period) << c.rate << ", drawing " << i;
+    }
+  }
+}
+
 TEST(Pacer, ShowsTheScreenBeforeEveryWaitAndOnlyThen) {
   PacedDrawings run(3);
   const Duration p = Pacer::PeriodFor(3);

@@ -20,6 +20,7 @@
 #include "platform/machine.h"
 #include "sim/cycle.h"
 #include "support/fakes.h"
+#include "support/game_search.h"
 #include "support/long_test.h"
 #include "support/poll_trace.h"
 #include "support/run_to_drawing.h"
@@ -73,15 +74,13 @@ struct Seen {
   std::uint64_t lastWin;
 };
 
-// What each drawing in `at` leaves, from one step-by-step run of the whole program.
+// What each drawing in `at` leaves, from one step-by-step run of the whole
+// program of `game`; once six hits end the run, the screen of the final wait.
 template <class Generator>
-std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at) {
+std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at, const sim::Game& game = {}) {
   struct Capture final : ForwardingView {
     void ShowDrawResult(sim::Single count, const sim::Combination& d, const sim::Tallies& t) override {
-      if (at->contains(done)) {
-        simulator->Flush();
-        (*frames)[done] = {machine->video.Capture(), lastWin};
-      }
+      if (at->contains(done)) Note(done);
       if (done++ == *at->rbegin()) throw testing::StopRun{};
       ForwardingView::ShowDrawResult(count, d, t);
     }
@@ -89,16 +88,30 @@ std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at) {
       lastWin = done;
       ForwardingView::ShowWinningDraw(hits, sorted);
     }
+    void Note(std::uint64_t n) {
+      simulator->Flush();
+      (*frames)[n] = {machine->video.Capture(), lastWin};
+    }
     const std::set<std::uint64_t>* at;
     std::map<std::uint64_t, Seen>* frames;
     platform::Machine* machine;
     Simulator<Generator>* simulator;
     std::uint64_t done = 0, lastWin = 0;
   };
+  // In the final wait: every drawing from the last on shows its screen.
+  struct Wait final : testing::StopInTheWait {
+    void PauseForKeys() override {
+      for (auto n = view->at->lower_bound(view->done); n != view->at->end(); ++n) view->Note(*n);
+      testing::StopInTheWait::PauseForKeys();
+    }
+    Capture* view;
+  };
   std::map<std::uint64_t, Seen> frames;
   platform::Machine machine;
   Capture view;
-  Simulator<Generator> simulator(machine, {.view = &view});
+  Wait wait;
+  wait.view = &view;
+  Simulator<Generator> simulator(machine, {.view = &view, .polls = &wait}, Generator(), game);
   view.inner = &simulator.Screen();
   view.at = &at;
   view.frames = &frames;
@@ -121,8 +134,9 @@ platform::Frame FromCycle(const sim::DrawingCycle<Generator>& cycle, std::uint64
 
 // Each drawing of `at` shows the same frame both ways, with the same last winning drawing.
 template <class Generator>
-void ExpectSameScreens(const sim::DrawingCycle<Generator>& cycle, const std::set<std::uint64_t>& at) {
-  const auto seen = StepByStep<Generator>(at);
+void ExpectSameScreens(const sim::DrawingCycle<Generator>& cycle, const std::set<std::uint64_t>& at,
+                       const sim::Game& game = {}) {
+  const auto seen = StepByStep<Generator>(at, game);
   ASSERT_EQ(seen.size(), at.size());
   for (const auto& [n, step] : seen) {
     const platform::Frame fromCycle = FromCycle(cycle, n);
@@ -215,7 +229,7 @@ TEST(ScreenFromCycle, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
 TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
   using Generator = CyclingScript<kSixHitsAtThree>;
   const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
-  EXPECT_EQ(cycle.SixHits(), 3u);
+  EXPECT_EQ(cycle.EndsAt(), 3u);
   for (const std::uint64_t n : {3ull, 4ull, 1'000'000'000'000ull}) {
     platform::Machine machine;
     ASSERT_FALSE(RunToDrawing(machine, n, nullptr, Generator()).has_value());
@@ -226,6 +240,39 @@ TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
     EXPECT_EQ(cycle.At(n).count, 3.0f);
   }
   ExpectSameScreens(cycle, {1, 2});
+}
+
+// Games of their own, chosen by searching: a seed whose run ends by itself,
+// seed 0 with the numbers of its drawing 3, which end the run before the
+// cycle starts, and a seed other than 0 whose run never ends. Around the end
+// the screen is the final wait's, "THE END" included, at the end and past it.
+TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunOfAGameOfItsOwn) {
+  const auto ending = testing::FirstSeed([](const testing::Cycle& c) { return c.EndsAt().has_value(); });
+  const auto endless = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
+  ASSERT_TRUE(ending && endless);
+  for (const sim::Game& game : {*ending, testing::NumbersOfDrawing(3)}) {
+    SCOPED_TRACE("seed " + std::to_string(game.seed) + (game.numbers ? " with numbers" : ""));
+    const testing::Cycle cycle = testing::SearchOf(game);
+    ASSERT_TRUE(cycle.EndsAt().has_value());
+    const std::uint64_t end = *cycle.EndsAt();
+    // Bounded: a run that missed its end would go on for ever.
+    std::set<std::uint64_t> at{1, 2, 3, end + 1000};
+    AddAround(at, end, std::min<std::uint64_t>(end - 1, 3), 3);
+    ExpectSameScreens(cycle, at, game);
+    EXPECT_EQ(cycle.At(9'223'372'036'854'775'807u), cycle.At(end));
+    EXPECT_NE(ScreenText(FromCycle(cycle, end)).find("THE END"), std::string::npos);
+    EXPECT_EQ(ScreenText(FromCycle(cycle, end - 1)).find("THE END"), std::string::npos);
+    EXPECT_EQ(cycle.At(end + 1).drawing, end);
+    EXPECT_EQ(cycle.At(end).tallies[3], 1.0f);
+  }
+  EXPECT_EQ(testing::SearchOf(testing::NumbersOfDrawing(3)).EndsAt(), 3u);
+  const testing::Cycle cycle = testing::SearchOf(*endless);
+  const std::uint64_t start = cycle.CycleStart(), repeat = cycle.Repeat();
+  std::set<std::uint64_t> at{1, 2, 3};
+  AddAround(at, start, std::min<std::uint64_t>(start - 1, 3), 3);
+  AddAround(at, repeat, 3, 3);
+  AddAround(at, 2 * repeat - start, 3, 3);
+  ExpectSameScreens(cycle, at, *endless);
 }
 
 }  // namespace

@@ -143,6 +143,12 @@ class UsageErrors(unittest.TestCase):
         (["--rate"], "option '--rate' needs a value"),
         (["--ra=0"], "invalid rate '0' (a whole number from 1 to 1000000000)"),
         (["-r", "1000000001"], "invalid rate '1000000001' (a whole number from 1 to 1000000000)"),
+        (["-s", "-0"], "invalid seed '-0' (a whole number from -32768 to 32767)"),
+        (["--seed", "32768", "-n", "5"], "invalid seed '32768' (a whole number from -32768 to 32767)"),
+        (["-p", "1,2,3,4,5", "-n", "5"], "invalid numbers '1,2,3,4,5': 5 numbers, where six are needed "
+                                         "(six different whole numbers from 1 to 49, separated by commas)"),
+        (["--numbers=1,2,3,4,5,50"], "invalid numbers '1,2,3,4,5,50': '50' is not a whole number from 1 to 49 "
+                                     "(six different whole numbers from 1 to 49, separated by commas)"),
     ]
 
     def test_each_is_one_line_naming_the_problem_then_the_hint_and_status_2(self):
@@ -225,6 +231,7 @@ class JsonCheck(unittest.TestCase):
         self.assertTrue(out.endswith("}\n") and out.count("\n") == 1, f"one line: {out!r}")
         values = json.loads(out)
         self.assertEqual(values.pop("drawing"), drawing)
+        self.assertIsNone(values.pop("ends_at"), "seed 0 never ends by itself")
         self.assertEqual(values, screen_values(run("--drawings", str(drawing), timeout=timeout)[1]))
         # Whole numbers written as such: 1e+06 or 3.0 would compare equal above but read as floats.
         written = [values["count"], *values["player"], *values["drawn"], *values["tallies"].values()]
@@ -240,6 +247,40 @@ class Json(JsonCheck):
 
 
 @unittest.skipIf(SKIP_LONG, "the long runs have a test of their own")
+def ending_seed():
+    """The first seed from 1 up whose run ends by itself, and where: asked of --json, nothing built in."""
+    for seed in range(1, 200):
+        status, out, _ = run("--seed", str(seed), "--drawings", "9223372036854775807", "--json")
+        if status == 0 and json.loads(out)["ends_at"] is not None:
+            return seed, json.loads(out)["ends_at"]
+    raise AssertionError("no seed from 1 to 199 ends by itself")
+
+
+class Games(unittest.TestCase):
+    def test_past_the_end_the_screen_is_the_final_waits_and_stderr_says_where_it_ended(self):
+        seed, end = ending_seed()
+        ended = f"talmorven: the run ended at drawing {end} with six hits\n"
+        for drawing in (end - 1, end, end + 1, 9223372036854775807):
+            with self.subTest(drawing=drawing):
+                status, out, err = run("-s", str(seed), "-n", str(drawing))
+                self.assertEqual((status, err), (0, ended if drawing >= end else ""))
+                self.assertEqual("THE END" in out, drawing >= end, out)
+                status, out, err = run("-s", str(seed), "-n", str(drawing), "--json")
+                values = json.loads(out)
+                self.assertEqual((status, err), (0, ended if drawing >= end else ""))
+                self.assertEqual((values["drawing"], values["ends_at"]), (min(drawing, end), end))
+
+    def test_numbers_of_a_drawing_end_the_run_there_and_leave_the_drawings_alone(self):
+        drawn = json.loads(run("-n", "3", "--json")[1])["drawn"]
+        listed = ",".join(map(str, drawn))
+        status, out, err = run("--numbers", listed, "-n", "2", "--json")
+        values = json.loads(out)
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(values["player"], sorted(drawn))
+        self.assertEqual(values["drawn"], json.loads(run("-n", "2", "--json")[1])["drawn"])
+        self.assertEqual(values["ends_at"], 3)
+
+
 class LongDrawings(ScreenCheck, JsonCheck):
     def test_past_the_tally_overflow_and_the_count_limit_match_the_golden_screens(self):
         for drawing in LONG_DRAWINGS:

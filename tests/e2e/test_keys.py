@@ -2,13 +2,15 @@
 at once and gives the terminal back; other keys, Ctrl+C among them, do not
 end it."""
 
+import json
 import os
 import signal
+import subprocess
 import sys
 import time
 import unittest
 
-from harness import PATIENCE, Pane, end_with_f1, process_alive, process_state, terminal_problems
+from harness import BINARY, PATIENCE, Pane, end_with_f1, process_alive, process_state, terminal_problems
 
 XTERM_MODIFIED = {"Shift": "2", "Ctrl": "5", "Ctrl+Shift": "6", "Alt": "3", "Alt+Shift": "4"}
 
@@ -174,3 +176,53 @@ class OtherKeys(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def json_of(*args):
+    """The --json line of a --drawings run, read."""
+    out = subprocess.run([BINARY, *args, "--json"], capture_output=True, text=True, timeout=PATIENCE).stdout
+    return json.loads(out)
+
+
+def ending_seed():
+    """The first seed from 1 up whose run ends by itself, asked of --json: nothing built in."""
+    for seed in range(1, 200):
+        if json_of("-s", str(seed), "-n", "9223372036854775807")["ends_at"] is not None:
+            return seed
+    raise AssertionError("no seed from 1 to 199 ends by itself")
+
+
+class NaturalEnd(unittest.TestCase):
+    """A run that reaches six hits shows "THE END" and waits; a key or F1 ends
+    the wait, status 0, the terminal given back either way."""
+
+    def wait_at_the_end(self, pane):
+        self.assertTrue(pane.start("THE END"))
+        time.sleep(0.3)
+        self.assertIsNone(pane.result(timeout=0), "the run did not wait")
+        self.assertIn("THE END", pane.text())
+
+    def test_the_end_waits_and_a_key_or_f1_ends_the_wait(self):
+        seed = str(ending_seed())
+        for name, key in [("a letter", "a"), ("Enter", "Enter"), ("F1", "F1"), ("Ctrl+C", "C-c")]:
+            with self.subTest(name), Pane(args=["--seed", seed]) as pane:
+                self.wait_at_the_end(pane)
+                pane.send(key)
+                result = pane.result()
+                self.assertIsNotNone(result, f"still waiting {PATIENCE} s after {name}")
+                self.assertEqual(result["status"], 0)
+                self.assertEqual(terminal_problems(pane, result), [])
+
+    def test_a_key_typed_before_the_end_ends_the_wait_at_once(self):
+        # The numbers of drawing 3, at two drawings a second: the end comes a second or so in.
+        listed = ",".join(map(str, json_of("-n", "3")["drawn"]))
+        with Pane(args=["--numbers", listed, "--rate", "2"]) as pane:
+            pane.start()
+            pane.send("x")
+            started = time.monotonic()
+            result = pane.result()
+            self.assertIsNotNone(result, "the typed key did not end the wait")
+            self.assertEqual(result["status"], 0)
+            self.assertLess(result["ended_at"] - started, PATIENCE)
+            self.assertEqual(terminal_problems(pane, result), [])
+

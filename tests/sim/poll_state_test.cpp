@@ -14,6 +14,7 @@
 #include "sim/driver.h"
 #include "support/fakes.h"
 #include "support/reference/literal_driver.h"
+#include "support/game_search.h"
 #include "support/long_test.h"
 
 namespace talmorven::sim {
@@ -35,7 +36,8 @@ class ProbeTrap final : public ExitKeyTrap {
   void SlowFromNow() { ready_.store(true); }
   void ArmExitKey(ExitHandler& handler) override { handler_ = &handler; }
   KeyText ReadKeyNoWait() override { return {}; }
-  void PauseForKeys() override {}
+  // No key comes: the run stops in the final wait.
+  void PauseForKeys() override { throw StopRun{}; }
 
   std::function<void()> atPoll;
   std::uint64_t polls = 0;  // slow polls so far
@@ -78,10 +80,12 @@ std::string Text(const Snapshot& s) {
   return text.str();
 }
 
-// One run of a driver over fakes; the view stops it after `drawings` drawings.
+// One run of a driver over fakes, playing `game`; the view stops it after
+// `drawings` drawings, the final wait if six hits come first.
 template <template <class> class DriverOf>
 struct Probe {
-  explicit Probe(std::uint64_t drawings, bool slow) : trap(slow) {
+  explicit Probe(std::uint64_t drawings, bool slow, const Game& game = {})
+      : trap(slow), driver(view, trap, program, generator, game) {
     view.onDraw = [this, drawings](Single, const Combination&, const Tallies&) {
       if (view.draws > drawings) throw StopRun{};
     };
@@ -101,15 +105,15 @@ struct Probe {
   ProbeTrap trap;
   FakeLifecycle program;
   RandomGenerator generator;
-  DriverOf<RandomGenerator> driver{view, trap, program, generator};
+  DriverOf<RandomGenerator> driver;
 };
 
 // What the slow path finds at every poll of a run to `drawings` drawings,
 // and, as a snapshot of their own, the driver's state when each of the two
 // screen operations of a drawing is called, with what that is handed.
 template <template <class> class DriverOf>
-std::vector<Snapshot> AtEveryPoll(std::uint64_t drawings, bool slow = true) {
-  Probe<DriverOf> run(drawings, slow);
+std::vector<Snapshot> AtEveryPoll(std::uint64_t drawings, bool slow = true, const Game& game = {}) {
+  Probe<DriverOf> run(drawings, slow, game);
   std::vector<Snapshot> seen;
   run.trap.atPoll = [&] { seen.push_back(run.Now()); };
   const auto stop = run.view.onDraw;
@@ -195,6 +199,73 @@ TALMORVEN_LONG_TEST(PollState, EndingAtRandomPollsOverMillionsOfDrawingsLeavesTh
     ASSERT_TRUE(a == b) << "drawing " << from << ", poll " << endAt << "\n literal: " << Text(a)
                         << "\n program: " << Text(b);
   }
+}
+
+// Games of their own, chosen by searching: a seed whose run never ends, and
+// seed 0 with the numbers of its drawing 3, which ends there. Every poll
+// finds the literal state, the seed's and the numbers' own, up to the final
+// wait; and with the numbers the drawings are the seed's, the first pick
+// drawn and thrown away.
+TEST(PollState, AGameOfItsOwnHandsOverTheLiteralStateAtEveryPoll) {
+  const auto endless = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
+  ASSERT_TRUE(endless.has_value());
+  Game endlessWithNumbers = *endless;
+  endlessWithNumbers.numbers = Combination{4, 8, 15, 16, 23, 42};
+  for (const Game& game : {*endless, endlessWithNumbers, testing::NumbersOfDrawing(3)}) {
+    SCOPED_TRACE("seed " + std::to_string(game.seed) + (game.numbers ? " with numbers" : ""));
+    const auto literal = AtEveryPoll<LiteralDriver>(300, true, game);
+    EXPECT_EQ(FirstDifference(literal, AtEveryPoll<Driver>(300, true, game)), "");
+    ASSERT_FALSE(literal.empty());
+    EXPECT_EQ(literal.back().state.SeedValue, static_cast<Single>(game.seed));
+    if (game.numbers) {
+      EXPECT_EQ(literal.back().state.Selected(), *game.numbers);
+    }
+  }
+  // Drawing 3's numbers end the run there: "THE END", then the wait.
+  Probe<Driver> ended(300, false, testing::NumbersOfDrawing(3));
+  ended.Go();
+  EXPECT_EQ(ended.view.draws, 3u);
+  EXPECT_EQ(ended.view.calls.back(), "ShowEndMessage");
+}
+
+TEST(PollState, NumbersOfTheirOwnLeaveTheSeedsDrawings) {
+  const auto seed = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
+  ASSERT_TRUE(seed.has_value());
+  Game own = *seed;
+  own.numbers = Combination{4, 8, 15, 16, 23, 42};
+  Probe<Driver> plain(2000, false, *seed), played(2000, false, own);
+  std::vector<Combination> a, b;
+  plain.view.onDraw = [&](Single, const Combination& d, const Tallies&) {
+    a.push_back(d);
+    if (plain.view.draws > 2000) throw StopRun{};
+  };
+  played.view.onDraw = [&](Single, const Combination& d, const Tallies&) {
+    b.push_back(d);
+    if (played.view.draws > 2000) throw StopRun{};
+  };
+  plain.Go();
+  played.Go();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(played.view.selected, *own.numbers);
+  EXPECT_NE(plain.view.selected, *own.numbers);
+  EXPECT_NE(plain.view.lastTallies, played.view.lastTallies) << "other numbers, other hits";
+}
+
+// A seed whose run ends by itself, found by searching: both drivers run to
+// the end at full speed and stop in the final wait with the same state, at
+// the drawing the cycle search found.
+TALMORVEN_LONG_TEST(PollState, ASeedThatEndsReachesTheWaitWithTheLiteralState) {
+  const auto game = testing::FirstSeed([](const testing::Cycle& c) { return c.EndsAt().has_value(); });
+  ASSERT_TRUE(game.has_value());
+  const auto end = testing::SearchOf(*game).EndsAt();
+  Probe<LiteralDriver> literal(*end + 10, false, *game);
+  Probe<Driver> fast(*end + 10, false, *game);
+  const Snapshot a = literal.Go(), b = fast.Go();
+  EXPECT_TRUE(a == b) << "\n literal: " << Text(a) << "\n program: " << Text(b);
+  EXPECT_EQ(literal.view.draws, *end);
+  EXPECT_EQ(fast.view.draws, *end);
+  EXPECT_EQ(a.state.HitCount, 6);
+  EXPECT_EQ(fast.view.calls.back(), "ShowEndMessage");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/forwarding_view.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
+#include "sim/game.h"
 #include "support/fakes.h"
 #include "support/poll_trace.h"
 
@@ -62,12 +63,14 @@ class WatchingView final : public app::ForwardingView {
 // Whether a run's polls go through a watching trap (every poll takes the slow path).
 enum class Polls { kDirect, kWatched };
 
-// The whole program, wired by the simulator, over an in-memory machine
-// launched in the given display mode.
+// The whole program of a game, wired by the simulator, over an in-memory
+// machine launched in the given display mode.
 template <class Generator = sim::RandomGenerator>
 struct InMemoryRun {
-  explicit InMemoryRun(std::uint8_t launchMode = 3, Generator g = Generator(), Polls watch = Polls::kDirect)
-      : simulator(machine, {.view = &view, .polls = watch == Polls::kWatched ? &polls : nullptr}, std::move(g)) {
+  explicit InMemoryRun(std::uint8_t launchMode = 3, Generator g = Generator(), Polls watch = Polls::kDirect,
+                       const sim::Game& game = {})
+      : simulator(machine, {.view = &view, .polls = watch == Polls::kWatched ? &polls : nullptr}, std::move(g),
+                  game) {
     machine.video.SetMode(launchMode);
   }
 

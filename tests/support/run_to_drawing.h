@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/forwarding_view.h"
+#include "sim/game.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "sim/cycle.h"
@@ -29,7 +30,7 @@ class ProgressReport {
 
 // Stands between the driver and the screen: counts the drawings and stops
 // the run once drawing `last` is complete, that is when the next one is about
-// to be shown or the run is about to end. The count is its own, in 64 bits:
+// to be shown. The count is its own, in 64 bits:
 // the program's count stops at 16,777,216.
 class DrawingCounter final : public ForwardingView {
  public:
@@ -41,10 +42,6 @@ class DrawingCounter final : public ForwardingView {
     if (++started_ >= checkpoint_) [[unlikely]] Checkpoint();
     ForwardingView::ShowDrawResult(count, drawn, tallies);
   }
-  // Six hits: the drawing just complete was the last there is; the end's
-  // wait for a key would never be over without a keyboard.
-  void ShowEndMessage() override { throw StopRun{}; }
-
  private:
   // The count at which the next report or the stop is due.
   std::uint64_t NextCheckpoint(std::uint64_t now) const {
@@ -64,16 +61,28 @@ class DrawingCounter final : public ForwardingView {
   std::uint64_t checkpoint_;
 };
 
-// Runs the program over `machine` until drawing `last` is complete and
-// brings video memory up to date; `watch`, if given, sees what the screen is
+// Stops the run in the final wait, when no key is waiting: from then on the
+// screen stays as it is until a key comes. Its polls never act on F1, which
+// a run stopped at a drawing is never sent.
+class StopInTheWait : public app::ForwardingTrap {
+ public:
+  StopInTheWait() { ready_.store(false); }
+  void PauseForKeys() override { throw StopRun{}; }
+};
+
+// Runs the program of `game` over `machine` until drawing `last` is complete,
+// or to the final wait if six hits come first, and brings video memory up to
+// date; `watch`, if given, sees what the screen is
 // handed up to then. Returns how the process ended instead, should it end
 // first (a run-time error).
 template <class Generator = sim::RandomGenerator>
 std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, std::uint64_t last,
                                                   ProgressReport* progress = nullptr,
-                                                  Generator generator = Generator(), ForwardingView* watch = nullptr) {
+                                                  Generator generator = Generator(), ForwardingView* watch = nullptr,
+                                                  const sim::Game& game = {}) {
   DrawingCounter counter(last, progress);
-  Simulator<Generator> simulator(machine, {.view = &counter}, std::move(generator));
+  StopInTheWait wait;
+  Simulator<Generator> simulator(machine, {.view = &counter, .polls = &wait}, std::move(generator), game);
   // The simulator binds the counter to its screen; a watcher goes in between.
   if (watch != nullptr) {
     watch->inner = counter.inner;

@@ -32,11 +32,15 @@ class ValueRecorder final : public ForwardingView {
     values_.lastWinning = sim::WinningDrawing{.drawing = shown_, .hits = hits, .sorted = sorted};
     ForwardingView::ShowWinningDraw(hits, sorted);
   }
+  void ShowEndMessage() override {
+    values_.theEnd = true;
+    ForwardingView::ShowEndMessage();
+  }
 
-  // The values noted, as those of drawing `drawing`.
-  sim::ScreenValues Values(std::uint64_t drawing) const {
+  // The values noted, as those of the last drawing shown.
+  sim::ScreenValues Values() const {
     sim::ScreenValues values = values_;
-    values.drawing = drawing;
+    values.drawing = shown_;
     return values;
   }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "sim/game.h"
 #include "sim/interfaces.h"
 #include "sim/numbers.h"
 #include "sim/program_state.h"
@@ -21,8 +22,11 @@ using namespace talmorven::sim;  // the names as the driver used them, in this n
 template <class Generator = RandomGenerator>
 class LiteralDriver final : private ExitHandler {
  public:
-  LiteralDriver(SimulationView& view, ExitKeyTrap& trap, ProgramLifecycle& program, Generator& generator)
-      : view_(view), trap_(trap), program_(program), generator_(generator) {}
+  LiteralDriver(SimulationView& view, ExitKeyTrap& trap, ProgramLifecycle& program, Generator& generator,
+                const Game& game = {})
+      : view_(view), trap_(trap), program_(program), generator_(generator), game_(game) {
+    state_.SeedValue = game.seed;
+  }
 
   // Runs the simulator; ends through EndProgram and never returns.
   [[noreturn]] void Run() {
@@ -53,7 +57,7 @@ class LiteralDriver final : private ExitHandler {
     Poll();
     for (int index = 1; index <= kEntries; ++index) {
       Poll();
-      state_.SelectedList[index] = state_.DrawnList[index];
+      state_.SelectedList[index] = game_.numbers ? (*game_.numbers)[index - 1] : state_.DrawnList[index];
     }
     Poll();
     view_.ShowStartScreen(state_.Selected());
@@ -112,6 +116,7 @@ class LiteralDriver final : private ExitHandler {
   ExitKeyTrap& trap_;
   ProgramLifecycle& program_;
   Generator& generator_;
+  Game game_;
   ProgramState state_;
 };
 
