@@ -56,7 +56,10 @@ int Open(const sigset_t& held) {
   struct sigaction ours {};
   ours.sa_handler = WriteSignal;
   ours.sa_flags = SA_RESTART;
-  sigemptyset(&ours.sa_mask);
+  // No handler interrupts another, so the numbers reach the pipe in the
+  // order the signals came (a SIGTSTP in the middle of SIGCONT's handler
+  // would otherwise be written first, and its later SIGCONT kept).
+  ours.sa_mask = handled;
   for (int signo = 1; signo < kMaxSignal; ++signo) {
     if (sigismember(&handled, signo) == 1) sigaction(signo, &ours, &before[signo]);
   }
