@@ -45,7 +45,10 @@ struct StalledPipe {
 // `size` bytes that say which frame they belong to and where in it each byte is.
 std::string FrameBytes(int number, std::size_t size) {
   std::string bytes;
-  for (std::size_t i = 0; bytes.size() < size; ++i) bytes += "[" + std::to_string(number) + ":" + std::to_string(i) + "]";
+  // Appended piece by piece: g++ 12 -O3 warns of an overlapping copy in "[" + std::string.
+  for (std::size_t i = 0; bytes.size() < size; ++i) {
+    bytes.append("[").append(std::to_string(number)).append(":").append(std::to_string(i)).append("]");
+  }
   bytes.resize(size);
   return bytes;
 }
