@@ -1,11 +1,10 @@
 # The Debian package, built by CPack from what `cmake --install` puts in
-# place (see the package preset): the stripped binary, the compressed manual
-# page and the licence. dpkg-shlibdeps works out the dependencies from the
-# binary itself.
+# place: the stripped binary, the compressed manual page, the changelog and the
+# licence. dpkg-shlibdeps works out the dependencies from the binary itself.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME talmorven)
 set(CPACK_PACKAGE_VENDOR "the talmorven developers")
-set(CPACK_PACKAGE_CONTACT "the talmorven developers")
+set(CPACK_PACKAGE_CONTACT "${TALMORVEN_MAINTAINER_FIELD}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "six-from-forty-nine lottery simulator for the terminal")
 # One paragraph, in lines short enough for the package's control file.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -23,4 +22,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The archive's times are the release's, not those of the build or of packing,
+# so that the same tree packs to the same bytes.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/cpack_times.cmake.in ${CMAKE_BINARY_DIR}/cpack_times.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_times.cmake)
+# Debian's layout, whatever the install's: a game's binary in /usr/games, without .comment.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian_layout.cmake.in ${CMAKE_BINARY_DIR}/debian_layout.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/debian_layout.cmake)
 include(CPack)

@@ -1,6 +1,8 @@
 #include "app/pacer.h"
 
+#if TALMORVEN_HAVE_TIMER_SLACK
 #include <sys/prctl.h>
+#endif
 
 #include <thread>
 
@@ -32,12 +34,19 @@ void Pacer::WaitOut(PaceClock::TimePoint due) {
 // A timed wait wakes up to the thread's timer slack late (50 us unless
 // set), which would cost a high rate most of its drawings: the slack is set
 // to a microsecond, the wait ends this long before the time due, and the
-// rest goes by in short yields.
+// rest goes by in short yields. Where the slack cannot be set, the wait
+// ends earlier by the default slack as well.
+#if TALMORVEN_HAVE_TIMER_SLACK
 constexpr PaceClock::Duration kYieldFor = std::chrono::microseconds(50);
 constexpr unsigned long kTimerSlackNs = 1000;
+#else
+constexpr PaceClock::Duration kYieldFor = std::chrono::microseconds(100);
+#endif
 
 MachineClock::MachineClock(platform::Keyboard& keyboard) : keyboard_(keyboard) {
+#if TALMORVEN_HAVE_TIMER_SLACK
   prctl(PR_SET_TIMERSLACK, kTimerSlackNs);  // for the calling thread, the one that waits
+#endif
 }
 
 void MachineClock::WaitUntil(TimePoint due, std::uint64_t seen) {

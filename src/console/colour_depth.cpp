@@ -125,7 +125,9 @@ ColourDepth ChooseColourDepth(const ColourSettings& settings, const TypeColours&
 }
 
 std::string_view DirectSibling(std::string_view type) {
-  const auto found = std::ranges::find(kDirectSiblings, type, &Sibling::type);
+  // std::find_if, not std::ranges::find: libc++ 14 has none.
+  const auto found = std::find_if(kDirectSiblings.begin(), kDirectSiblings.end(),
+                                  [type](const Sibling& s) { return s.type == type; });
   return found == kDirectSiblings.end() ? std::string_view{} : found->direct;
 }
 
@@ -153,7 +155,7 @@ std::string_view UsableSibling(const char* type) {
   const auto differing = DifferingCapabilities(type, siblingName.c_str());
   if (!differing) return {};
   for (const std::string& name : *differing) {
-    if (std::ranges::find(kColourCapabilities, name) == kColourCapabilities.end()) return {};
+    if (std::find(kColourCapabilities.begin(), kColourCapabilities.end(), name) == kColourCapabilities.end()) return {};
   }
   const LoadedType loaded(siblingName.c_str());
   loaded.Use();

@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <array>
@@ -226,28 +225,21 @@ void Session::Return() {
 Console::Console(platform::Machine& machine) : machine_(machine) {
   KeepCursesHandlersAway();
   std::setlocale(LC_CTYPE, "");  // the wide ncurses needs the terminal's character set
-  wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wakeFd_ < 0) throw CannotStart(errno);
   std::future<bool> colour = ready_.get_future();
   try {
     Start();
     machine_.video.SetMode(colour.get() ? platform::kColourTextMode : platform::kPlainTextMode);
   } catch (...) {
     Stop();  // a session that did start is woken to end, not waited for forever
-    close(wakeFd_);
     throw;
   }
 }
 
-Console::~Console() {
-  Stop();
-  close(wakeFd_);
-}
+Console::~Console() { Stop(); }
 
 void Console::Stop() {
   if (!running_) return;
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
+  wake_.Wake();
   pthread_join(thread_, nullptr);
   running_ = false;
 }
@@ -271,10 +263,14 @@ void Console::Start() {
 }
 
 void Console::Run() {
+#if TALMORVEN_THREAD_NAME_ARGUMENTS == 2
   pthread_setname_np(pthread_self(), "console");
+#elif TALMORVEN_THREAD_NAME_ARGUMENTS == 1
+  pthread_setname_np("console");  // macOS names only the calling thread
+#endif
   std::optional<Session> session;
   try {
-    session.emplace(machine_, wakeFd_);
+    session.emplace(machine_, wake_.Descriptor());
   } catch (...) {
     ready_.set_exception(Reported(std::current_exception()));
     return;

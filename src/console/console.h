@@ -9,6 +9,7 @@
 #include <future>
 
 #include "console/terminal_error.h"
+#include "console/wake_fd.h"
 #include "platform/machine.h"
 
 namespace talmorven::console {
@@ -40,7 +41,7 @@ class Console {
   void Start();
 
   platform::Machine& machine_;
-  int wakeFd_ = -1;
+  WakeFd wake_;
   std::promise<bool> ready_;
   pthread_t thread_{};
   bool running_ = false;

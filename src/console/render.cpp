@@ -67,7 +67,12 @@ CursorPlan PlanCursor(const platform::Frame& next, const Viewport& viewport, int
 
 }  // namespace
 
-bool operator==(const CellChanges& a, const CellChanges& b) { return std::ranges::equal(a.Items(), b.Items()); }
+// Same length and the same changes (std::equal of two ranges: libc++ 14 has no std::ranges::equal).
+bool operator==(const CellChanges& a, const CellChanges& b) {
+  const std::span<const CellChange> x = a.Items();
+  const std::span<const CellChange> y = b.Items();
+  return std::equal(x.begin(), x.end(), y.begin(), y.end());
+}
 
 Planned Plan(const platform::Frame& next, const Size& terminal, Palette palette, bool unicode, const Drawn& last) {
   Planned out;

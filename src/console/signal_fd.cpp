@@ -1,8 +1,12 @@
 #include "console/signal_fd.h"
 
 #include <pthread.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
+#if TALMORVEN_HAVE_SIGNALFD
+#include <sys/signalfd.h>
+#else
+#include "console/signal_pipe.h"
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -67,6 +71,7 @@ void KeepCursesHandlersAway() {
   }
 }
 
+#if TALMORVEN_HAVE_SIGNALFD
 SignalFd::SignalFd() {
   const sigset_t set = HeldSet();
   fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
@@ -85,6 +90,19 @@ SignalFd::Batch SignalFd::Take() {
   EndingFirst(batch.View());
   return batch;
 }
+#else
+// The self-pipe, in the thread that makes this and reads it.
+SignalFd::SignalFd() : fd_(signal_pipe::Open(HeldSet())) {}
+
+SignalFd::~SignalFd() { signal_pipe::Close(fd_); }
+
+SignalFd::Batch SignalFd::Take() {
+  Batch batch;
+  batch.count = signal_pipe::Read(fd_, batch.signals);
+  EndingFirst(batch.View());
+  return batch;
+}
+#endif
 
 bool InForeground(int fd) {
   const pid_t front = tcgetpgrp(fd);

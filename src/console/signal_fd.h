@@ -31,7 +31,9 @@ class HeldSignals {
 // so that ncurses installs none. Call with the signals held.
 void KeepCursesHandlersAway();
 
-// The held signals, readable as a file descriptor for poll().
+// The held signals, readable as a file descriptor for poll(): a signalfd, or
+// where there is none a self-pipe (signal_pipe.h), which lets the signals
+// through in the thread that makes it. Made and read in the same thread.
 class SignalFd {
  public:
   // At most this many signals come out of one Take.

@@ -41,11 +41,20 @@ inline constexpr std::array kSignalTable{
     SignalEntry{SIGHUP, SignalRole::kEnd},       SignalEntry{SIGQUIT, SignalRole::kEnd},
     SignalEntry{SIGTERM, SignalRole::kEnd},      SignalEntry{SIGUSR1, SignalRole::kEnd},
     SignalEntry{SIGUSR2, SignalRole::kEnd},      SignalEntry{SIGPIPE, SignalRole::kEnd},
-    SignalEntry{SIGALRM, SignalRole::kEnd},      SignalEntry{SIGSTKFLT, SignalRole::kEnd},
-    SignalEntry{SIGXCPU, SignalRole::kEnd},      SignalEntry{SIGXFSZ, SignalRole::kEnd},
-    SignalEntry{SIGVTALRM, SignalRole::kEnd},    SignalEntry{SIGPROF, SignalRole::kEnd},
-    SignalEntry{SIGIO, SignalRole::kEnd},        SignalEntry{SIGPWR, SignalRole::kEnd},
+    SignalEntry{SIGALRM, SignalRole::kEnd},      SignalEntry{SIGXCPU, SignalRole::kEnd},
+    SignalEntry{SIGXFSZ, SignalRole::kEnd},      SignalEntry{SIGVTALRM, SignalRole::kEnd},
+    SignalEntry{SIGPROF, SignalRole::kEnd},      SignalEntry{SIGIO, SignalRole::kEnd},
+// Linux's own: neither macOS nor the BSDs have them.
+#ifdef SIGSTKFLT
+    SignalEntry{SIGSTKFLT, SignalRole::kEnd},
+#endif
+#ifdef SIGPWR
+    SignalEntry{SIGPWR, SignalRole::kEnd},
+#endif
+// macOS has no real-time signals.
+#ifdef SIGRTMIN
     SignalEntry{kRealTimeSignals, SignalRole::kEnd},
+#endif
     SignalEntry{SIGSEGV, SignalRole::kCrash},    SignalEntry{SIGBUS, SignalRole::kCrash},
     SignalEntry{SIGFPE, SignalRole::kCrash},     SignalEntry{SIGILL, SignalRole::kCrash},
     SignalEntry{SIGABRT, SignalRole::kCrash},    SignalEntry{SIGTRAP, SignalRole::kCrash},
@@ -63,7 +72,9 @@ void ForEachSignal(Visit visit) {
       visit(entry.signo, entry.role);
       continue;
     }
+#ifdef SIGRTMIN
     for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) visit(signo, entry.role);
+#endif
   }
 }
 

@@ -2,24 +2,9 @@
 // counted while the whole program runs thousands of drawings.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "app/counting_new.h"
 #include "support/in_memory_run.h"
 #include "support/run_to_drawing.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace talmorven {
 namespace {
@@ -32,11 +17,11 @@ TEST(Allocation, NoneDuringTheDrawingsWithTheWholeScreenLive) {
   long atStart = -1;
   long atEnd = -1;
   run.view.before = [&](testing::Operation op) {
-    if (op == testing::Operation::Prepare) atStart = allocations.load();
+    if (op == testing::Operation::Prepare) atStart = testing::AllocationsSoFar();
     if (op != testing::Operation::DrawResult) return;
     const sim::Single count = run.view.lastCount;
     if (count == 20000) {
-      atEnd = allocations.load();
+      atEnd = testing::AllocationsSoFar();
       throw StopRun{};
     }
     if (count == 5000) run.machine.keyboard.KeyDown(30, 'a');  // keys, too, are queued without allocating
@@ -51,11 +36,11 @@ TEST(Allocation, NoneInTheFinalWaitOrTheEnd) {
   InMemoryRun<testing::ScriptedGenerator> run(3, testing::SixHitsAtDrawing(2));
   long atEndMessage = -1;
   run.view.after = [&](testing::Operation op) {
-    if (op == testing::Operation::EndMessage) atEndMessage = allocations.load();
+    if (op == testing::Operation::EndMessage) atEndMessage = testing::AllocationsSoFar();
   };
   run.machine.keyboard.KeyDown(30, 'q');
   const auto exit = run.Run();
-  const long atExit = allocations.load();  // the exit's exception object does not come from operator new
+  const long atExit = testing::AllocationsSoFar();  // the exit's exception object does not come from operator new
   ASSERT_TRUE(exit.has_value());
   ASSERT_GE(atEndMessage, 0);
   EXPECT_EQ(atExit - atEndMessage, 0);
@@ -65,7 +50,7 @@ TEST(Allocation, NoneWhileTheDrawingsOfARunWithoutATerminalAreCounted) {
   // Notes the allocations so far at every progress report.
   class Recorder final : public testing::ProgressReport {
    public:
-    void Report(std::uint64_t) override { seen[reports++] = allocations.load(); }
+    void Report(std::uint64_t) override { seen[reports++] = testing::AllocationsSoFar(); }
     std::array<long, 8> seen{};
     std::size_t reports = 0;
   };

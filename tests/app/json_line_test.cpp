@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/drawings_run.h"
@@ -19,14 +20,16 @@ namespace {
 using testing::RunToDrawing;
 using testing::ValueRecorder;
 
-// What RunDrawings writes for drawing `last` of `game` with --json.
+// What RunDrawings writes for drawing `last` of `game` with --json, caught in
+// memory (a temporary file would be written outside the build folder).
 std::string JsonOutput(std::uint64_t last, const sim::Game& game = {}) {
-  std::FILE* out = std::tmpfile();
+  char* written = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&written, &size);
   EXPECT_EQ(RunDrawings(last, out, nullptr, true, game), 0);
-  std::rewind(out);
-  std::string text;
-  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
   std::fclose(out);
+  std::string text(written, size);
+  std::free(written);
   return text;
 }
 

@@ -1,6 +1,5 @@
 // The bytes each terminal type gets for the screen's brown background and a
 // yellow heading, read from the console itself drawing on a pseudo-terminal.
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+
+#include "support/openpty.h"
 
 namespace {
 

@@ -228,8 +228,9 @@ TEST(ColourDepth, ReadFromTheEnvironmentAndTheTerminalType) {
 // A sibling changed on this machine beyond colour (here a key) no longer
 // stands in for its type.
 TEST(ColourDepth, ASiblingChangedBeyondColourIsNotUsed) {
-  char directory[] = "/tmp/talmorven-terminfo-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
+  std::string folder = TALMORVEN_TEST_TMP "/talmorven-terminfo-XXXXXX";  // within the build folder
+  const char* directory = mkdtemp(folder.data());
+  ASSERT_NE(directory, nullptr);
   const std::string source = std::string(directory) + "/tmux-direct.src";
   const std::string command = "infocmp -x tmux-direct | sed 's/kf13=[^,]*,/kf13=\\E[25~,/' > " + source +
                               " && tic -x -o " + directory + " " + source;
@@ -246,7 +247,7 @@ TEST(ColourDepth, ASiblingChangedBeyondColourIsNotUsed) {
     EXPECT_EQ(ReadColourDepth().palette, Palette::k256);
   }
   EXPECT_EQ(UsableSibling("tmux-256color"), "tmux-direct");
-  std::system(("rm -rf " + std::string(directory)).c_str());
+  EXPECT_EQ(std::system(("rm -rf " + std::string(directory)).c_str()), 0);
 }
 
 }  // namespace

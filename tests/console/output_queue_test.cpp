@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <signal.h>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "console/emergency_restore.h"
+#include "support/openpty.h"
 
 namespace talmorven::console {
 namespace {
@@ -45,7 +45,10 @@ struct StalledPipe {
 // `size` bytes that say which frame they belong to and where in it each byte is.
 std::string FrameBytes(int number, std::size_t size) {
   std::string bytes;
-  for (std::size_t i = 0; bytes.size() < size; ++i) bytes += "[" + std::to_string(number) + ":" + std::to_string(i) + "]";
+  // Appended piece by piece: g++ 12 -O3 warns of an overlapping copy in "[" + std::string.
+  for (std::size_t i = 0; bytes.size() < size; ++i) {
+    bytes.append("[").append(std::to_string(number)).append(":").append(std::to_string(i)).append("]");
+  }
   bytes.resize(size);
   return bytes;
 }

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -14,6 +13,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/openpty.h"
 
 namespace talmorven::console {
 namespace {
@@ -178,8 +179,12 @@ TEST(ProgressLine, IsClearedBeforeTheProcessEndsByASignal) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signo) << c.signo << ": status " << status;
     const std::string seen = pty.Read();
-    const std::size_t shown = seen.find('\r', 1) - 1;
-    EXPECT_EQ(seen.substr(shown + 2), "\r" + std::string(shown, ' ') + "\r") << c.signo << ": " << seen;
+    const std::size_t second = seen.find('\r', 1);
+    ASSERT_NE(second, std::string::npos) << c.signo << ": the line was never shown: " << seen;
+    const std::size_t shown = second - 1;
+    // Appended rather than "\r" + std::string(...): g++ 12 -O3 warns of an overlapping copy in operator+.
+    const std::string cleared = std::string(1, '\r').append(shown, ' ').append(1, '\r');
+    EXPECT_EQ(seen.substr(shown + 2), cleared) << c.signo << ": " << seen;
   }
 }
 

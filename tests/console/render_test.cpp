@@ -99,6 +99,18 @@ Drawn After(const Frame& frame, Size terminal, Palette palette = Palette::k256, 
   return Plan(frame, terminal, palette, unicode, Drawn{}).drawn;
 }
 
+// The plans' comparison, written by hand: a plan with a cell more or less is another plan.
+TEST(CellChanges, AreEqualOnlyWithTheSameChangesInTheSameOrder) {
+  const CellChange a{1, 2, L'x', {}};
+  const CellChange b{1, 3, L'y', {}};
+  EXPECT_EQ(Cells({a, b}), Cells({a, b}));
+  EXPECT_EQ(Cells({}), Cells({}));
+  EXPECT_NE(Cells({a}), Cells({a, b}));
+  EXPECT_NE(Cells({a, b}), Cells({a}));
+  EXPECT_NE(Cells({}), Cells({a}));
+  EXPECT_NE(Cells({a, b}), Cells({b, a}));
+}
+
 TEST(RenderPlan, FirstFrameWritesEveryShownCellCentredOrFromTheTopLeft) {
   struct Case {
     Size terminal;

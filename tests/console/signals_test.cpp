@@ -5,17 +5,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/openpty.h"
 
 namespace talmorven::console {
 namespace {
@@ -149,12 +152,34 @@ TEST(HeldSignals, ComeEndingFirstInABatch) {
   const int status = InChild([] {
     const HeldSignals held;
     SignalFd signals;
-    // The system hands standard signals over lowest number first, the real-time ones after them.
-    for (int signo : {SIGWINCH, SIGINT, SIGRTMIN + 2, SIGCONT, SIGHUP, SIGRTMIN}) kill(getpid(), signo);
+    // Sent in the order a signalfd hands pending ones over (lowest number
+    // first, the real-time ones after them), which a self-pipe, taking them
+    // as they come, keeps.
+    for (int signo : {SIGHUP, SIGINT, SIGCONT, SIGWINCH, SIGRTMIN, SIGRTMIN + 2}) kill(getpid(), signo);
     SignalFd::Batch batch = signals.Take();
     const std::vector<int> taken(batch.signals.begin(), batch.signals.begin() + batch.count);
     const std::vector<int> expected{SIGHUP, SIGRTMIN, SIGRTMIN + 2, SIGINT, SIGCONT, SIGWINCH};
     Require(taken == expected, "not the ending signals first, each group in arrival order\n");
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Should both be pending, acting on the stop after the continue would leave
+// the run stopped for good: as the system keeps them, the later one counts.
+TEST(HeldSignals, OfAStopAndAContinueOnlyTheLaterComes) {
+  const int status = InChild([] {
+    const HeldSignals held;
+    SignalFd signals;
+    for (const auto& [first, second] : {std::pair{SIGTSTP, SIGCONT}, std::pair{SIGCONT, SIGTSTP}}) {
+      kill(getpid(), SIGWINCH);
+      kill(getpid(), first);
+      kill(getpid(), second);
+      SignalFd::Batch batch = signals.Take();
+      const std::vector<int> taken(batch.signals.begin(), batch.signals.begin() + batch.count);
+      const auto times = [&taken](int signo) { return std::count(taken.begin(), taken.end(), signo); };
+      Require(times(first) == 0 && times(second) == 1 && times(SIGWINCH) == 1 && taken.size() == 2,
+              "not the later of a stop and a continue alone, with the others\n");
+    }
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
@@ -170,6 +195,7 @@ TEST(HeldSignals, OrderingPutsEndingOnesFirstAndKeepsEachGroupsOrder) {
       {{SIGCONT, SIGWINCH, SIGINT}, {SIGCONT, SIGWINCH, SIGINT}},
       {{SIGINT, SIGRTMAX, SIGWINCH, SIGQUIT, SIGXCPU}, {SIGRTMAX, SIGQUIT, SIGXCPU, SIGINT, SIGWINCH}},
       {{SIGUSR2, SIGUSR1}, {SIGUSR2, SIGUSR1}},
+      {{SIGINT, SIGWINCH, SIGTERM}, {SIGTERM, SIGINT, SIGWINCH}},  // a swap would reverse the other two
   };
   for (Case c : cases) {
     EndingFirst(c.in);

@@ -17,7 +17,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TITLE = "TALMORVEN"  # all of the title that a 20-column terminal shows
 FLAGS = "#{alternate_on} #{cursor_flag} #{keypad_cursor_flag} #{keypad_flag}"
 # Generous: CI machines are shared and slow; the figures are reported, not asserted.
-PATIENCE = 5.0
+# Longer for a build without optimisation (TALMORVEN_PATIENCE, set by CMake).
+PATIENCE = float(os.environ.get("TALMORVEN_PATIENCE", "5"))
 
 _counter = itertools.count()
 
@@ -257,17 +258,22 @@ def _quote(word):
     return "'" + word.replace("'", "'\\''") + "'"
 
 
+# Linux's /proc, where a process's state, its threads' times and its memory
+# are read; elsewhere ps gives the state, and the checks of the others are left out.
+HAVE_PROC = os.path.isdir("/proc/self/task")
+
+
 def process_alive(pid):
     """True while the process exists and is not a zombie."""
-    try:
-        with open(f"/proc/{pid}/stat") as f:
-            state = f.read().rsplit(")", 1)[1].split()[0]
-    except OSError:
-        return False
-    return state != "Z"
+    state = process_state(pid)
+    return state is not None and state != "Z"
 
 
 def process_state(pid):
+    """The process's state letter (R, S, T, Z...), None once it is gone."""
+    if not HAVE_PROC:
+        shown = subprocess.run(["ps", "-o", "stat=", "-p", str(pid)], capture_output=True, text=True).stdout.strip()
+        return shown[:1] or None
     try:
         with open(f"/proc/{pid}/stat") as f:
             return f.read().rsplit(")", 1)[1].split()[0]
@@ -276,7 +282,9 @@ def process_state(pid):
 
 
 def thread_times(pid):
-    """CPU seconds used so far by each thread of a process, by thread name."""
+    """CPU seconds used so far by each thread of a process, by thread name; none without /proc."""
+    if not HAVE_PROC:
+        return {}
     ticks = os.sysconf("SC_CLK_TCK")
     times = {}
     for task in os.listdir(f"/proc/{pid}/task"):

@@ -3,6 +3,7 @@ climbing, and terminals of every size."""
 
 import os
 import sys
+import shutil
 import tempfile
 import time
 import unittest
@@ -16,6 +17,10 @@ class TerminfoFixture(unittest.TestCase):
     def setUpClass(cls):
         cls.terminfo_dir = tempfile.mkdtemp(prefix="talmorven-terminfo-")
         make_terminfo(cls.terminfo_dir)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.terminfo_dir, ignore_errors=True)
 
     def pane(self, **kwargs):
         return Pane(terminfo=self.terminfo_dir, **kwargs)

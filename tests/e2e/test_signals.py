@@ -9,12 +9,13 @@ import signal
 import time
 import unittest
 
-from harness import PATIENCE, Pane, end_with_f1, process_state, terminal_problems, thread_times, wait_for
+from harness import HAVE_PROC, PATIENCE, Pane, end_with_f1, process_state, terminal_problems, thread_times, wait_for
 
-ENDING = [signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGPIPE,
-          signal.SIGALRM, signal.SIGSTKFLT, signal.SIGXCPU, signal.SIGXFSZ, signal.SIGVTALRM, signal.SIGPROF,
-          signal.SIGIO, signal.SIGPWR]
-REAL_TIME = [signal.SIGRTMIN, signal.SIGRTMIN + 1, signal.SIGRTMAX]
+# SIGSTKFLT and SIGPWR are Linux's own, and macOS has no real-time signals: each where the system has it.
+ENDING = [getattr(signal, name) for name in
+          ("SIGHUP", "SIGQUIT", "SIGTERM", "SIGUSR1", "SIGUSR2", "SIGPIPE", "SIGALRM", "SIGSTKFLT", "SIGXCPU",
+           "SIGXFSZ", "SIGVTALRM", "SIGPROF", "SIGIO", "SIGPWR") if hasattr(signal, name)]
+REAL_TIME = [signal.SIGRTMIN, signal.SIGRTMIN + 1, signal.SIGRTMAX] if hasattr(signal, "SIGRTMIN") else []
 # Time for a stray frame to reach the pane, had the program drawn one.
 SETTLE = 0.3
 
@@ -82,7 +83,8 @@ def background_then_foreground(test, pane, pid):
     before = console_seconds(pid)
     wait_for(lambda: False, SETTLE)
     # Nor does it wait for that input in a loop that finds it there at once.
-    test.assertLess(console_seconds(pid) - before, SETTLE / 2, "the console thread spins")
+    if HAVE_PROC:
+        test.assertLess(console_seconds(pid) - before, SETTLE / 2, "the console thread spins")
     test.assertEqual(pane.output(), b"x\r\n", "only the terminal's echo of the line; nothing from the program")
     test.assertIn(process_state(pid), ("R", "S"), "it stopped again in the background")
     pane.foreground()
@@ -104,7 +106,8 @@ ROWS = [
      stopped_then(signal.SIGTERM, "bg"), -signal.SIGTERM),
     ("TSTP, then QUIT and CONT in the background", {"job_control": True},
      stopped_then(signal.SIGQUIT, "bg"), -signal.SIGQUIT),
-    ("TSTP, RTMIN, then fg", {"job_control": True}, stopped_then(signal.SIGRTMIN, "fg"), -signal.SIGRTMIN),
+    *([("TSTP, RTMIN, then fg", {"job_control": True}, stopped_then(signal.SIGRTMIN, "fg"), -signal.SIGRTMIN)]
+      if REAL_TIME else []),
     ("TSTP, bg, fg, then F1", {"job_control": True}, background_then_foreground, 0),
 ]
 

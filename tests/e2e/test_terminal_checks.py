@@ -18,8 +18,8 @@ import time
 import tempfile
 import unittest
 
-from harness import (BINARY, MEMORY_CEILING_KIB, PATIENCE, Pane, end_with_f1, sanitized, terminal_problems,
-                     wait_for)
+from harness import (BINARY, HAVE_PROC, MEMORY_CEILING_KIB, PATIENCE, Pane, end_with_f1, sanitized,
+                     terminal_problems, wait_for)
 from screens import notice_mismatches, screen_mismatches
 
 HINT = b"Try 'talmorven --help'.\n"
@@ -73,6 +73,16 @@ def run_refused(env, open_files=None):
         os.close(slave)
 
 
+def refused_past_the_start(env):
+    """run_refused with the fewest descriptors at most that leave the program
+    past its own start (its wake and signal descriptors)."""
+    for open_files in range(4, 16):
+        status, seen, err = run_refused(env, open_files)
+        if not err.startswith(b"talmorven: cannot start"):
+            return status, seen, err
+    raise AssertionError("the console never started, even with 15 descriptors")
+
+
 def environment(**values):
     env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "NO_COLOR")}
     env.update(values)
@@ -105,12 +115,14 @@ class Refusals(unittest.TestCase):
                 ("no-such-terminal", None, None,
                  "talmorven: cannot use terminal type 'no-such-terminal': no terminfo entry describes it\n"),
             ]
-            # With five descriptors at most, the entry's file is the first the
-            # program cannot open; a sanitizer's runtime takes descriptors of its own.
+            # With the fewest descriptors the console starts with (five where it
+            # has an eventfd and a signalfd, seven with the pipes that stand in
+            # for them), the entry's file is the first the program cannot open;
+            # a sanitizer's runtime takes descriptors of its own.
             entry = None if sanitized() else next((os.path.join(d, "x", "xterm") for d in ("/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo")
                           if os.path.exists(os.path.join(d, "x", "xterm"))), None)
             if entry:
-                cases.append(("xterm", None, 5, cannot_open.format("xterm", entry, os.strerror(errno.EMFILE))))
+                cases.append(("xterm", None, "fewest", cannot_open.format("xterm", entry, os.strerror(errno.EMFILE))))
             for term, directory, open_files, line in cases:
                 with self.subTest(term=term, open_files=open_files):
                     if directory is None and subprocess.run(["infocmp", term], capture_output=True).returncode != 0 \
@@ -120,7 +132,10 @@ class Refusals(unittest.TestCase):
                     if directory is None:
                         env.pop("TERMINFO", None)
                     env.pop("TERMINFO_DIRS", None)
-                    status, seen, err = run_refused(env, open_files)
+                    if open_files == "fewest":
+                        status, seen, err = refused_past_the_start(env)
+                    else:
+                        status, seen, err = run_refused(env, open_files)
                     self.assertEqual(status, 1)
                     self.assertEqual(err.decode(), line)
                     self.assertEqual(seen, b"", "nothing on standard output")
@@ -288,8 +303,9 @@ class TooLarge(unittest.TestCase):
                         drain(master, 0.5)
                     self.assertIsNone(child.poll(), "it ended by itself")
                     # Above what the limited size takes (about 46 MiB at 1024 x 512),
-                    # far below what an unlimited one did (24 GB).
-                    self.assertLess(peak_memory_kib(child.pid), MEMORY_CEILING_KIB)
+                    # far below what an unlimited one did (24 GB). Read from /proc.
+                    if HAVE_PROC:
+                        self.assertLess(peak_memory_kib(child.pid), MEMORY_CEILING_KIB)
                     os.write(master, b"\x1bOP")  # F1
                     deadline = time.monotonic() + PATIENCE
                     while child.poll() is None and time.monotonic() < deadline:
@@ -309,5 +325,6 @@ class TooLarge(unittest.TestCase):
                 pid = pane.start()
                 self.assertTrue(wait_for(lambda: not screen_mismatches(pane.cells(), 25, 80, "tmux-256color")),
                                 "; ".join(screen_mismatches(pane.cells(), 25, 80, "tmux-256color")[:5]))
-                self.assertLess(peak_memory_kib(pid), MEMORY_CEILING_KIB)
+                if HAVE_PROC:
+                    self.assertLess(peak_memory_kib(pid), MEMORY_CEILING_KIB)
                 end_with_f1(self, pane)

@@ -17,7 +17,7 @@ import termios
 import time
 import unittest
 
-from harness import BINARY, PATIENCE
+from harness import BINARY, HAVE_PROC, PATIENCE
 
 SANITIZER = os.environ.get("TALMORVEN_SANITIZER", "")
 ENTER_ALTERNATE = b"\x1b[?1049h"
@@ -226,6 +226,7 @@ class OutputThatCannotDrain(unittest.TestCase):
             self.assertTrue(run.modes_kept())
             self.assertFalse(run.alternate_on())
 
+    @unittest.skipUnless(HAVE_PROC, "reads the console thread's time from /proc")
     def test_a_terminal_left_non_blocking_that_stalls_costs_no_busy_core(self):
         with Run(rows=60, columns=200, nonblocking=True) as run:
             self.assertTrue(run.read_until(b"TALMORVEN"))

@@ -1,0 +1,52 @@
+#include "console/wake_fd.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "console/terminal_error.h"
+#if TALMORVEN_HAVE_EVENTFD
+#include <sys/eventfd.h>
+#endif
+
+namespace talmorven::console {
+
+#if TALMORVEN_HAVE_EVENTFD
+// One eventfd, read and written alike.
+WakeFd::WakeFd() : read_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), write_(read_) {
+  if (read_ < 0) throw CannotStart(errno);
+}
+
+WakeFd::~WakeFd() { close(read_); }
+
+void WakeFd::Wake() const {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = write(write_, &one, sizeof one);
+}
+#else
+// A pipe: the byte written is never read, the poll only sees it is there.
+WakeFd::WakeFd() {
+  int ends[2];
+  if (pipe(ends) != 0) throw CannotStart(errno);
+  read_ = ends[0];
+  write_ = ends[1];
+  for (int fd : ends) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
+  }
+}
+
+WakeFd::~WakeFd() {
+  close(read_);
+  close(write_);
+}
+
+void WakeFd::Wake() const {
+  const char one = 1;
+  [[maybe_unused]] const ssize_t written = write(write_, &one, 1);
+}
+#endif
+
+}  // namespace talmorven::console
