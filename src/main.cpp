@@ -129,9 +129,9 @@ bool MemoryEnough() {
   return false;
 }
 
-// The program itself: main without its net for exceptions.
-int Main(int argc, char** argv) {
-  if (!StackEnough() || !MemoryEnough()) return status::kNoResources;
+// The program itself: main without its net for exceptions. Kept out of
+// main, so that its frame is made only once the stack is known to hold it.
+[[gnu::noinline]] int Main(int argc, char** argv) {
   // Before anything else, so that an early signal waits for the console as a
   // later one does: Ctrl+C in the first milliseconds is a break request too.
   const console::HeldSignals held;
@@ -150,6 +150,7 @@ int Main(int argc, char** argv) {
 // No exception leaves: what could not be had (memory, say) ends the run with
 // one line, the terminal given back on the way out of Main.
 int main(int argc, char** argv) {
+  if (!StackEnough() || !MemoryEnough()) return status::kNoResources;
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
