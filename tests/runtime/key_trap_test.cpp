@@ -24,8 +24,8 @@ struct Handler final : sim::ExitHandler {
   platform::Process process;
 };
 
-struct TrapTest : ::testing::Test {
-  TrapTest() { keyboard.SetKeyDownHook(&trap); keyboard.SetBreakHook(&trap); }
+struct KeyTrapTest : ::testing::Test {
+  KeyTrapTest() { keyboard.SetKeyDownHook(&trap); keyboard.SetBreakHook(&trap); }
   // Polls; true when the poll ran the handler.
   bool Poll() {
     try {
@@ -41,7 +41,7 @@ struct TrapTest : ::testing::Test {
   Handler handler;
 };
 
-TEST_F(TrapTest, FOneBeforeArmingIsAnOrdinaryKey) {
+TEST_F(KeyTrapTest, FOneBeforeArmingIsAnOrdinaryKey) {
   keyboard.KeyDown(keys::kF1, 0);
   EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
   trap.ArmExitKey(handler);
@@ -50,7 +50,7 @@ TEST_F(TrapTest, FOneBeforeArmingIsAnOrdinaryKey) {
   EXPECT_TRUE(trap.ReadKeyNoWait().empty());
 }
 
-TEST_F(TrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
+TEST_F(KeyTrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
   trap.ArmExitKey(handler);
   EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = false, .ready = false}));
   EXPECT_FALSE(Poll());
@@ -71,7 +71,7 @@ TEST_F(TrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
 // F1 between enabling and binding: consumed, since the trap is on, and acted
 // on at the first poll once the handler is bound; otherwise F1 is dead for
 // the run, as later presses only repeat the pending one.
-TEST_F(TrapTest, FOneCaughtBeforeTheHandlerIsBoundEndsTheRunAtTheNextPoll) {
+TEST_F(KeyTrapTest, FOneCaughtBeforeTheHandlerIsBoundEndsTheRunAtTheNextPoll) {
   trap.EnableExitKey();
   keyboard.KeyDown(keys::kF1, 0);
   EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = false}));
@@ -82,7 +82,7 @@ TEST_F(TrapTest, FOneCaughtBeforeTheHandlerIsBoundEndsTheRunAtTheNextPoll) {
   EXPECT_EQ(handler.runs, 1);
 }
 
-TEST_F(TrapTest, OtherKeysPassAndReadAsOneOrTwoCharacters) {
+TEST_F(KeyTrapTest, OtherKeysPassAndReadAsOneOrTwoCharacters) {
   trap.ArmExitKey(handler);
   keyboard.KeyDown(keys::F(2), 0);
   keyboard.KeyDown(keys::kUp, 0);
@@ -98,7 +98,7 @@ TEST_F(TrapTest, OtherKeysPassAndReadAsOneOrTwoCharacters) {
   EXPECT_FALSE(Poll());
 }
 
-TEST_F(TrapTest, BreakReadsAsCharacterThreeAheadOfQueuedKeys) {
+TEST_F(KeyTrapTest, BreakReadsAsCharacterThreeAheadOfQueuedKeys) {
   trap.ArmExitKey(handler);
   keyboard.KeyDown(30, 'a');
   keyboard.BreakRequest();
@@ -111,7 +111,7 @@ TEST_F(TrapTest, BreakReadsAsCharacterThreeAheadOfQueuedKeys) {
 
 // Presses from another thread while the program arms and polls: the handler
 // runs once, and no F1 reaches the queue after arming.
-TEST_F(TrapTest, PressesFromAnotherThreadEndTheRunOnce) {
+TEST_F(KeyTrapTest, PressesFromAnotherThreadEndTheRunOnce) {
   std::atomic<bool> stop{false};
   std::thread typist([&] {
     while (!stop.load()) keyboard.KeyDown(keys::kF1, 0);

@@ -145,7 +145,7 @@ void TakeFrame(platform::VideoAdapter& video, std::vector<std::uint32_t>& frames
 // Frames asked for at irregular drawings while a field keeps only its latest
 // value: each shows a state the program passes through at a poll, and they
 // come in the order of the run.
-TEST(ScreenFrames, ShowOnlyStatesOfPollsInTheOrderOfTheRun) {
+TEST(DeferredFields, ShowOnlyStatesOfPollsInTheOrderOfTheRun) {
   const Trace trace = Recorded("real_run_3000");
   ASSERT_FALSE(trace.empty());
   InMemoryRun<> run;
@@ -163,7 +163,7 @@ TEST(ScreenFrames, ShowOnlyStatesOfPollsInTheOrderOfTheRun) {
 
 // A frame asked for before each of the two operations of every drawing is
 // taken at its end, and is the state of a poll.
-TEST(ScreenFrames, AskedForBeforeEitherOperationOfADrawingShowTheStateOfAPoll) {
+TEST(DeferredFields, AskedForBeforeEitherOperationOfADrawingShowTheStateOfAPoll) {
   const Trace trace = Recorded("real_run_3000");
   InMemoryRun<> run;
   std::vector<std::uint32_t> frames;
@@ -186,7 +186,7 @@ TEST(ScreenFrames, AskedForBeforeEitherOperationOfADrawingShowTheStateOfAPoll) {
 // A frame asked for at every poll of a whole run, start-up and the end
 // included (a drawing hits six, a key typed ahead ends the final wait): each
 // one taken is the state of a poll.
-TEST(ScreenFrames, AskedForAtEveryPollFromStartUpToTheEndShowTheStateOfAPoll) {
+TEST(DeferredFields, AskedForAtEveryPollFromStartUpToTheEndShowTheStateOfAPoll) {
   const Trace trace = Recorded("six_hits_at_5");
   ASSERT_FALSE(trace.empty());
   InMemoryRun<talmorven::testing::ScriptedGenerator> run(3, talmorven::testing::SixHitsAtDrawing(5), Polls::kWatched);
@@ -205,7 +205,7 @@ TEST(ScreenFrames, AskedForAtEveryPollFromStartUpToTheEndShowTheStateOfAPoll) {
 // F1 acted on at any poll, with a field keeping only its latest value,
 // leaves the screen exactly as a run rendered at every poll leaves it.
 // Launched in 40 columns, so that the end keeps the simulator's screen.
-TEST(ScreenFrames, TheExitKeyAtAnyPollLeavesTheScreenOfThatPoll) {
+TEST(DeferredFields, TheExitKeyAtAnyPollLeavesTheScreenOfThatPoll) {
   for (std::uint64_t poll = 1500; poll < 2600; ++poll) {  // drawings 13 to 23; 16 is a win
     std::uint32_t ends[2];
     for (const bool everyPoll : {false, true}) {
