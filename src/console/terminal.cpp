@@ -19,6 +19,7 @@
 
 #include "console/colour_depth.h"
 #include "console/emergency_restore.h"
+#include "console/memory_file.h"
 #include "console/terminfo.h"
 #include "platform/exit_status.h"
 
@@ -128,7 +129,7 @@ class QuietSetUp {
  public:
   QuietSetUp() {
     settingUp.store(true);
-    sink_ = memfd_create("talmorven-stderr", MFD_CLOEXEC);
+    sink_ = MemoryFile("talmorven-stderr");
     const int saved = sink_ < 0 ? -1 : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     if (saved >= 0 && dup2(sink_, STDERR_FILENO) >= 0) {
       heldError.store(saved);
@@ -190,7 +191,7 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   SetStartSize(CurrentSize());
   GiveBackIfCursesEnds();
   out_ = OwnDescription();
-  capture_ = memfd_create("talmorven-output", MFD_CLOEXEC);
+  capture_ = MemoryFile("talmorven-output");
   cursesFd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (capture_ >= 0 && cursesFd_ >= 0) cursesOut_ = fdopen(cursesFd_, "w");
   if (out_ < 0 || capture_ < 0 || cursesOut_ == nullptr) {
