@@ -152,17 +152,7 @@ struct StalledTerminal {
     }
   }
   // What the reader gets once it reads again.
-  std::string Read() const {
-    std::string text;
-    char buffer[65536];
-    pollfd ready{master, POLLIN, 0};
-    while (poll(&ready, 1, 50) > 0) {
-      const ssize_t got = read(master, buffer, sizeof buffer);
-      if (got <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
-  }
+  std::string Read() const { return testing::ReadAvailable(master); }
 };
 
 TEST(WriteThroughStall, TheLastBytesReachATerminalThatStoppedReadingOrWasStoppedByCtrlS) {

@@ -94,17 +94,7 @@ struct Pty {
     close(slave);
   }
   // What the terminal got since the last look.
-  std::string Read() const {
-    std::string text;
-    char buffer[512];
-    pollfd ready{master, POLLIN, 0};
-    while (poll(&ready, 1, 50) > 0) {
-      const ssize_t got = read(master, buffer, sizeof buffer);
-      if (got <= 0) break;
-      text.append(buffer, static_cast<std::size_t>(got));
-    }
-    return text;
-  }
+  std::string Read() const { return testing::ReadAvailable(master); }
   void Resize(unsigned short columns) const {
     winsize size{25, columns, 0, 0};
     ioctl(master, TIOCSWINSZ, &size);
