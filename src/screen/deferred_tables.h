@@ -26,28 +26,23 @@
 #include <optional>
 #include <span>
 
+#include "screen/position.h"
 #include "screen/printer.h"
 #include "screen/steps.h"
 #include "screen/text_screen.h"
 
 namespace talmorven::screen {
 
-// A cell of the text window, 1-based.
-struct Place {
-  std::uint8_t row = 1, column = 1;
-  friend bool operator==(const Place&, const Place&) = default;
-};
-
 // Where the next character goes and in which foreground.
 struct Pen {
-  Place place;
+  Position place;
   std::uint8_t foreground = 0;
   friend bool operator==(const Pen&, const Pen&) = default;
 };
 
 // One field of a deferred operation: where it stands, how it prints, in which foreground.
 struct DeferredField {
-  Place place;
+  Position place;
   std::uint8_t width = 0;  // the picture's, or three for a plain number: a sign, a digit, a blank
   std::uint8_t foreground = 0;
   std::uint8_t argument = 0;
@@ -61,7 +56,7 @@ struct DeferredField {
 // set yet is what the step before left.
 struct DeferredPoll {
   std::uint8_t done = 0;
-  std::optional<Place> place;
+  std::optional<Position> place;
   std::optional<std::uint8_t> foreground;
 };
 
@@ -95,12 +90,12 @@ constexpr std::size_t FieldCount(std::span<const Step> actions) {
 }
 
 // The cursor after `width` characters from `at` and the ending, as the printer moves it.
-constexpr Place After(Place at, int width, Ending ending) {
+constexpr Position After(Position at, int width, Ending ending) {
   const int room = platform::kNarrowColumns - at.column + 1;
   if (width > room) throw "a deferred field must fit its row";
-  if (width == room) at = {static_cast<std::uint8_t>(at.row + 1), 1};
-  else at.column = static_cast<std::uint8_t>(at.column + width);
-  if (ending == Ending::EndOfLine) at = {static_cast<std::uint8_t>(at.row + 1), 1};
+  if (width == room) at = {at.row + 1, 1};
+  else at.column += width;
+  if (ending == Ending::EndOfLine) at = {at.row + 1, 1};
   if (at.row >= kTextWindowRows) throw "a deferred operation must not scroll";
   return at;
 }
@@ -119,7 +114,7 @@ constexpr bool Pass(const Step& a, DeferredPoll& at, DeferredField& field) {
     case StepKind::kMove:
       if (a.row < 1 || a.row >= kTextWindowRows || a.column < 1 || a.column > platform::kNarrowColumns)
         throw "a deferred move stays inside the text window";
-      at.place = Place{a.row, a.column};
+      at.place = Position{a.row, a.column};
       return false;
     case StepKind::kEmptyLine:
       if (!at.place) throw "an empty line needs a known place";
@@ -167,7 +162,7 @@ template <std::size_t N>
 constexpr bool FieldsApart(const std::array<DeferredField, N>& fields) {
   for (std::size_t i = 0; i < N; ++i) {
     for (std::size_t j = i + 1; j < N; ++j) {
-      const Place a = fields[i].place, b = fields[j].place;
+      const Position a = fields[i].place, b = fields[j].place;
       if (a.row == b.row && a.column < b.column + fields[j].width && b.column < a.column + fields[i].width)
         return false;
     }

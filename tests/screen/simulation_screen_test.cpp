@@ -305,14 +305,14 @@ TEST(SimulationScreen, ColoursInForceAndCursorAfterEachOperation) {
     EXPECT_EQ(run.text.Foreground(), c.foreground);
     EXPECT_EQ(run.text.Background(), c.background);
     EXPECT_EQ(run.text.Border(), c.border);
-    EXPECT_EQ(run.text.CursorRow(), c.row);
-    EXPECT_EQ(run.text.CursorColumn(), c.column);
+    EXPECT_EQ(run.text.Cursor().row, c.row);
+    EXPECT_EQ(run.text.Cursor().column, c.column);
     EXPECT_EQ(run.text.Width(), c.width);
     const Frame frame = run.machine.video.Capture();
     EXPECT_EQ(frame.Columns(), c.width);
     EXPECT_EQ(frame.border, 11);
-    EXPECT_EQ(frame.cursorRow + 1, c.row);  // the display shows the cursor where the screen has it
-    EXPECT_EQ(frame.cursorColumn + 1, c.column);
+    EXPECT_EQ(frame.cursor.row + 1, c.row);  // the display shows the cursor where the screen has it
+    EXPECT_EQ(frame.cursor.column + 1, c.column);
   }
 }
 
@@ -331,11 +331,11 @@ TEST(SimulationScreen, TheTextScreensFlushRendersTheFieldsWhileTheScreenLives) {
     rig.screen.WritePending();
     EXPECT_EQ(Text(rig.video.Capture(), 11, 1, 10), "    12,345");
   }
-  rig.screen.SetCursorPosition(3, 5);
+  rig.screen.SetCursorPosition({3, 5});
   rig.screen.WritePending();
   const Frame frame = rig.video.Capture();
   EXPECT_EQ(Text(frame, 11, 1, 10), "    12,345");
-  EXPECT_EQ(frame.cursorRow * 100 + frame.cursorColumn, 204);
+  EXPECT_EQ(frame.cursor.row * 100 + frame.cursor.column, 204);
 }
 
 TEST(SimulationScreen, EndScreenMatchesTheExampleAndRestoreGivesEightyColumnsBrownOnBrown) {
