@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "screen/deferred_tables.h"
@@ -50,8 +51,10 @@ class DeferredFields final {
                  std::array<std::span<const DeferredField>, kTables> tables);
 
   // Runs a deferred operation: a poll before every action and after the last,
-  // each field's value stored right after its poll; `value(argument)` gives
-  // it. A frame the console asked for is written out and taken at the end.
+  // each field's value stored right after its poll. `value` is a lambda over
+  // the table's arguments, `value.template operator()<argument>()` the
+  // field's value: the argument a constant, so that each store is one load.
+  // A frame the console asked for is written out and taken at the end.
   template <const auto& kTable, class Value>
   void Run(Value value) {
     static_assert(kTable.index < kTables && kTable.fields.size() <= kMaxFields);
@@ -83,7 +86,8 @@ class DeferredFields final {
   static void Store(Values& values, Value& value) {
     if constexpr (kTable.fieldAt[I].has_value()) {
       constexpr std::uint8_t kField = *kTable.fieldAt[I];
-      values[kField] = value(kTable.fields[kField].argument);
+      using A = typename std::remove_cvref_t<decltype(kTable)>::ArgumentType;
+      values[kField] = value.template operator()<static_cast<A>(kTable.fields[kField].argument)>();
     }
   }
   // A poll that will act on a press: records how far the run has got, then polls.

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 
 #include "screen/position.h"
 #include "screen/printer.h"
@@ -69,9 +70,11 @@ struct DeferredProgress {
 };
 
 // A deferred operation: its fields, the poll before every action and after
-// the last, the field each action stores, and where a whole run leaves the screen.
-template <std::size_t kFields, std::size_t kPolls>
+// the last, the field each action stores, and where a whole run leaves the
+// screen. Its fields' arguments are of type `A`.
+template <class A, std::size_t kFields, std::size_t kPolls>
 struct DeferredTable {
+  using ArgumentType = A;
   std::uint8_t index = 0;  // which of the deferred operations
   std::array<DeferredField, kFields> fields{};
   std::array<DeferredPoll, kPolls> polls{};
@@ -81,11 +84,9 @@ struct DeferredTable {
 
 namespace detail {
 
-constexpr bool IsField(const Step& a) { return a.kind == StepKind::kNumber || a.kind == StepKind::kPlainNumber; }
-
 constexpr std::size_t FieldCount(std::span<const Step> actions) {
   std::size_t count = 0;
-  for (const Step& a : actions) count += IsField(a) ? 1 : 0;
+  for (const Step& a : actions) count += PrintsNumber(a) ? 1 : 0;
   return count;
 }
 
@@ -141,7 +142,8 @@ constexpr bool Pass(const Step& a, DeferredPoll& at, DeferredField& field) {
 // place and foreground, and the end leaves both known.
 template <const auto& kActions>
 consteval auto DeriveDeferred(std::uint8_t index, std::optional<Pen> entry = std::nullopt) {
-  DeferredTable<detail::FieldCount(kActions), kActions.size() + 1> table{.index = index};
+  using A = typename std::remove_cvref_t<decltype(kActions)>::ArgumentType;
+  DeferredTable<A, detail::FieldCount(kActions.steps), kActions.size() + 1> table{.index = index};
   DeferredPoll at;
   if (entry) at.place = entry->place, at.foreground = entry->foreground;
   for (std::size_t k = 0; k < kActions.size(); ++k) {

@@ -12,6 +12,8 @@
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "screen/screen_support.h"
+#include "screen/simulation_tables.h"
+#include "screen/step_runner.h"
 #include "support/fakes.h"
 #include "support/in_memory_run.h"
 #include "support/long_test.h"
@@ -376,8 +378,6 @@ TEST(SimulationScreen, PollsBeforeEveryStepAndBeforeReturning) {
       {"ShowWinningDraw", [](SimulationScreen& s) { s.ShowWinningDraw(3, kSelected); }, 5 + 1 + 8},
       {"ShowEndMessage", [](SimulationScreen& s) { s.ShowEndMessage(); }, 2 + 1},
       {"RestoreScreen", [](SimulationScreen& s) { s.RestoreScreen(); }, 3 + 1},
-      {"PrintCombination", [](SimulationScreen& s) { s.PrintCombination(kSelected); }, 6 + 1 + 1},
-      {"ShowExitBar", [](SimulationScreen& s) { s.ShowExitBar(); }, 4 + 1},
   };
   platform::Machine machine;
   TextScreen text(machine.video, machine.process);
@@ -389,6 +389,14 @@ TEST(SimulationScreen, PollsBeforeEveryStepAndBeforeReturning) {
     c.call(screen);
     EXPECT_EQ(trap.polls - before, c.polls) << c.name;
   }
+  // The parts the operations call, run alone.
+  StepRunner runner(text, printer, trap);
+  std::uint64_t before = trap.polls;
+  runner.RunNow(tables::kCombinationActions, kSelected);
+  EXPECT_EQ(trap.polls - before, 6u + 1 + 1) << "the combination";
+  before = trap.polls;
+  runner.RunNow(tables::kExitBarActions, {});
+  EXPECT_EQ(trap.polls - before, 4u + 1) << "the exit bar";
 }
 
 }  // namespace
