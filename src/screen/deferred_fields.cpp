@@ -20,7 +20,7 @@ DeferredFields::DeferredFields(TextScreen& screen, Printer& printer, sim::ExitKe
 
 Pen DeferredFields::PenBefore() const {
   if (latest_) return progress_[*latest_].pen;
-  return {screen_.Cursor(), screen_.Foreground()};
+  return {screen_.Cursor(), screen_.Colours().foreground};
 }
 
 std::size_t DeferredFields::Held(std::size_t table) const {

@@ -23,11 +23,6 @@ class Printer {
  public:
   explicit Printer(TextScreen& screen) : screen_(screen) {}
 
-  // Writes a character at the cursor and advances it, wrapping after the last column.
-  void PutCharacter(char character) {
-    PutAll({&character, 1});
-    screen_.SyncCursor();
-  }
   // Cursor to column 1 of the next row; on rows 24 and 25 the text window scrolls.
   void LineEnd() {
     screen_.AdvanceLine();

@@ -106,10 +106,7 @@ class TextScreen {
 
   Position Cursor() const { return cursor_; }
   int Width() const { return width_; }
-  std::uint8_t Attribute() const { return colours_.attribute; }
-  std::uint8_t Foreground() const { return colours_.foreground; }
-  std::uint8_t Background() const { return colours_.background; }
-  std::uint8_t Border() const { return colours_.border; }
+  const ColourState& Colours() const { return colours_; }
 
   // The colour state of three colour numbers: the attribute of the foreground
   // (16 to 31 blinking) and the background (8 to 15 show 8 lower).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/in_memory_run.h"
+#include "support/keyboard_probe.h"
 
 namespace talmorven::runtime {
 namespace {
@@ -108,7 +109,7 @@ TEST(Program, FOneEndsTheRunAndRestoresTheLaunchMode) {
     }
     // The interception is gone: F1 is an ordinary key again.
     run.PressF1();
-    EXPECT_TRUE(run.machine.keyboard.HasKey());
+    EXPECT_TRUE(talmorven::testing::KeyboardProbe::HasKey(run.machine.keyboard));
   }
 }
 

@@ -359,7 +359,7 @@ struct PollRig {
   // What a frame would show now, and the colours in force.
   std::tuple<Frame, int, int, int> Seen() {
     text.WritePending();
-    return {machine.video.Capture(), text.Foreground(), text.Background(), text.Border()};
+    return {machine.video.Capture(), text.Colours().foreground, text.Colours().background, text.Colours().border};
   }
 
   platform::Machine machine;

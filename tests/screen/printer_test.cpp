@@ -275,7 +275,7 @@ TEST(Printer, ShowsTheCursorOncePerItem) {
   const Case kCases[] = {
       {"BeginPrint", [](Printer& p) { p.BeginPrint(); }, 0},
       {"BeginPicturePrint", [](Printer& p) { p.BeginPicturePrint("##,###"); }, 0},
-      {"PutCharacter", [](Printer& p) { p.PutCharacter('q'); }, 1},
+      {"one character", [](Printer& p) { p.PrintText("q", Ending::StayOnLine); }, 1},
       {"LineEnd", [](Printer& p) { p.LineEnd(); }, 1},
       {"45-character text with a line end",
        [](Printer& p) { p.PrintText("123456789012345678901234567890123456789012345", Ending::EndOfLine); }, 1},
@@ -300,12 +300,12 @@ TEST(Printer, ShowsTheCursorOncePerItem) {
   }
 }
 
-TEST(Printer, PutCharacterWritesInTheTextAttributeAndWrapsAtOnce) {
+TEST(Printer, OneCharacterTextsWriteInTheTextAttributeAndWrapAtOnce) {
   ScreenRig rig;
   rig.screen.SetColours(0, 3);
   rig.screen.SetCursorPosition({7, 39});
-  rig.printer.PutCharacter('y');
-  rig.printer.PutCharacter('z');
+  rig.printer.PrintText("y", Ending::StayOnLine);
+  rig.printer.PrintText("z", Ending::StayOnLine);
   const Frame frame = rig.video.Capture();
   EXPECT_EQ(frame.At({6, 38}), (platform::Cell{'y', 0x30}));
   EXPECT_EQ(frame.At({6, 39}), (platform::Cell{'z', 0x30}));

@@ -304,9 +304,9 @@ TEST(SimulationScreen, ColoursInForceAndCursorAfterEachOperation) {
     SCOPED_TRACE(c.name);
     c.call(run.screen);
     run.simulator.WritePending();  // what a frame would show
-    EXPECT_EQ(run.text.Foreground(), c.foreground);
-    EXPECT_EQ(run.text.Background(), c.background);
-    EXPECT_EQ(run.text.Border(), c.border);
+    EXPECT_EQ(run.text.Colours().foreground, c.foreground);
+    EXPECT_EQ(run.text.Colours().background, c.background);
+    EXPECT_EQ(run.text.Colours().border, c.border);
     EXPECT_EQ(run.text.Cursor().row, c.row);
     EXPECT_EQ(run.text.Cursor().column, c.column);
     EXPECT_EQ(run.text.Width(), c.width);

@@ -27,7 +27,7 @@ struct Settings {
 };
 
 Settings SettingsOf(const TextScreen& s) {
-  return {s.Width(), s.Foreground(), s.Background(), s.Border(), s.Attribute(), s.Cursor().row, s.Cursor().column};
+  return {s.Width(), s.Colours().foreground, s.Colours().background, s.Colours().border, s.Colours().attribute, s.Cursor().row, s.Cursor().column};
 }
 
 void PrintTo(const Settings& s, std::ostream* os) {
@@ -87,10 +87,10 @@ TEST(TextScreen, SetColoursFormsAttributeAndBorderAndKeepsOmittedNumbers) {
       case 2: rig.screen.SetColours(c.call[0], c.call[1]); break;
       default: rig.screen.SetColours(c.call[0], c.call[1], c.call[2]); break;
     }
-    EXPECT_EQ(rig.screen.Foreground(), c.foreground);
-    EXPECT_EQ(rig.screen.Background(), c.background);
-    EXPECT_EQ(rig.screen.Border(), c.border);
-    EXPECT_EQ(rig.screen.Attribute(), c.attribute);
+    EXPECT_EQ(rig.screen.Colours().foreground, c.foreground);
+    EXPECT_EQ(rig.screen.Colours().background, c.background);
+    EXPECT_EQ(rig.screen.Colours().border, c.border);
+    EXPECT_EQ(rig.screen.Colours().attribute, c.attribute);
     EXPECT_EQ(rig.video.Border(), c.borderValue);
   }
 }
