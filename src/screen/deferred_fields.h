@@ -4,7 +4,7 @@
 // How a write travels from a screen step to the terminal:
 //
 //   program thread
-//   1. simulation_screen.cpp: each screen operation is a table of steps
+//   1. simulation_tables.h: each screen operation is a table of steps
 //      (steps.h), flattened into actions with an exit-key poll before each.
 //   2. step_runner.h: most operations write each action at once, through the
 //      printer and the text screen, into video memory (platform/video.h).
@@ -18,11 +18,11 @@
 //      console asked for, unless frames are held (inside a step).
 //   console thread
 //   6. src/console asks for a frame once a display tick, takes it, plans what
-//      to send (render.cpp) and has ncurses send it.
+//      to send (render.cpp) and writes it to the terminal.
 //
 // A field holds one value, so an earlier run is skipped by construction;
 // that is sound because a field stands in one place and its text never
-// shrinks (see the tables in simulation_screen.cpp).
+// shrinks (see the tables in simulation_tables.h).
 #pragma once
 
 #include <array>

@@ -1,23 +1,7 @@
 // The two deferred operations as tables, worked out when the program is
 // compiled from their steps (the store and write-out at run time are in
-// deferred_fields.h). How a write travels from a screen step to the terminal:
-//
-//   program thread
-//   1. simulation_screen.cpp: each screen operation is a table of steps
-//      (steps.h), flattened into actions with an exit-key poll before each.
-//   2. step_runner.h: most operations write each action at once, through the
-//      printer and the text screen, into video memory (platform/video.h).
-//   3. here, at compile time: the two operations run after every drawing
-//      become fields, and for each poll the pen and the fields stored so far;
-//      anything such an operation may not do does not build.
-//   4. deferred_fields.h: a run of one stores each field's value after its
-//      poll; WriteOut formats the fields into video memory when the console
-//      wants a frame, before any other operation, and on TextScreen::WritePending.
-//   5. text_screen.h: handing the cursor to the display takes the frame the
-//      console asked for, unless frames are held (inside a step).
-//   console thread
-//   6. src/console asks for a frame once a display tick, takes it, plans what
-//      to send (render.cpp) and has ncurses send it.
+// deferred_fields.h, which also says how a write travels from a screen step
+// to the terminal: this file is its step 3).
 #pragma once
 
 #include <array>

@@ -2,9 +2,10 @@
 // adapter, with the colour numbers, the text attribute, the cursor and the
 // function-key line flag kept here.
 //
-// Positions count from 1 (screen/position.h). The cursor is kept here and handed to the
-// adapter once at the end of each operation that moves it: the adapter takes
-// its frames at cursor moves, so a frame never shows half a text or number.
+// Positions count from 1 (screen/position.h). The cursor is kept here and
+// handed to the adapter once at the end of each operation that moves it: the
+// adapter takes its frames at cursor moves, so a frame never shows half a
+// text or number.
 #pragma once
 
 #include <cstdint>
@@ -56,7 +57,8 @@ class TextScreen {
   void HideKeyLine() {}
   // Blanks all 25 rows in the text attribute and puts the cursor at 1,1.
   void ClearScreen();
-  // Moves the cursor to a checked position.
+  // Moves the cursor; a row or column outside the screen ends the run with
+  // "Illegal function call".
   void MoveCursor(std::uint16_t row, std::uint16_t column);
 
   // Stores a character with the text attribute; the cursor stays.
