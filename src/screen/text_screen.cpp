@@ -31,7 +31,7 @@ void TextScreen::SetWidth(std::uint16_t columns) {
   if (mode.narrow == mode.wide) return;  // a display of one width: the monochrome one
   video_.SetMode(columns == platform::kWideColumns ? mode.wide : mode.narrow);
   width_ = columns;
-  BlankRow(kRows, kKeyLineOffCharacter);
+  BlankKeyLine();
   SetCursorPosition({1, 1});
 }
 
@@ -56,7 +56,7 @@ void TextScreen::ApplyColours(std::uint16_t foreground, std::uint16_t background
 
 void TextScreen::ClearScreen() {
   video_.Blank(0, kTextWindowRows - 1, {' ', colours_.attribute});
-  BlankRow(kRows, kKeyLineOffCharacter);
+  BlankKeyLine();
   SetCursorPosition({1, 1});
 }
 
@@ -74,7 +74,10 @@ void TextScreen::ClearForStart() {
   SetCursorPosition({1, 1});
 }
 
-void TextScreen::BlankRow(int row, std::uint8_t character) { video_.Blank(row - 1, row - 1, {character, colours_.attribute}); }
+void TextScreen::BlankKeyLine() {
+  const int row = Position{kRows, 1}.Cell().row;
+  video_.Blank(row, row, {kKeyLineOffCharacter, colours_.attribute});
+}
 
 // Shows the error on a line of its own, in the colours in force, and ends the run.
 void TextScreen::IllegalFunctionCall() {

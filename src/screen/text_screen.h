@@ -119,7 +119,8 @@ class TextScreen {
 
  private:
   void ApplyColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border);
-  void BlankRow(int row, std::uint8_t character);
+  // Row 25, where the function-key line would stand: code 0 in the text attribute.
+  void BlankKeyLine();
   [[noreturn]] void IllegalFunctionCall();
 
   platform::VideoAdapter& video_;
