@@ -50,7 +50,7 @@ const talmorvenWorker = (() => {
     wantsFrame: () => wantsFrame,
     show(cells, mode, columns, border, row, column, visible, top, bottom, drawing, endsAt, waiting) {
       wantsFrame = false;
-      postMessage({ type: "frame", cells, mode, columns, border, cursor: { row, column, visible, top, bottom },
+      postMessage({ type: "frame", cells, mode, columns, border, cursor: { row, column, visible: visible !== 0, top, bottom },
                     drawing, endsAt, waiting, memory: module.HEAPU8.buffer.byteLength }, [cells.buffer]);
     },
     ended: (status, how) => postMessage({ type: "ended", status, how }),

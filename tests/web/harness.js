@@ -33,6 +33,13 @@ async function open(browser, query = "", viewport) {
   const errors = [];
   tab.on("pageerror", (error) => errors.push(error.message));
   tab.errors = errors;
+  // The main thread's tasks over 50 ms, from the page's first moment on.
+  await tab.evaluateOnNewDocument(() => {
+    window.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+    }).observe({ type: "longtask", buffered: true });
+  });
   await tab.goto(address(query));
   await until(tab, () => window.talmorven.frame() !== null || window.talmorven.state().phase === "error");
   return tab;
@@ -43,6 +50,8 @@ async function until(tab, predicate, seconds = 30, ...args) {
   await tab.waitForFunction(predicate, { timeout: seconds * 1000, polling: 10 }, ...args);
 }
 
+// The longest task the page's main thread ran, in ms; 0 if none passed 50 ms.
+const longestTask = (tab) => tab.evaluate(() => window.longestTask);
 const state = (tab) => tab.evaluate(() => window.talmorven.state());
 const frame = (tab) => tab.evaluate(() => window.talmorven.frame());
 
@@ -81,4 +90,4 @@ async function screenshotColours(tab, points) {
 
 const hex = (rgb) => rgb.toString(16).padStart(6, "0");
 
-module.exports = { launch, open, until, state, frame, native, nativeJson, screenText, screenshotColours, hex, address };
+module.exports = { longestTask, launch, open, until, state, frame, native, nativeJson, screenText, screenshotColours, hex, address };
