@@ -43,6 +43,8 @@ tsan:
 bench:
 	@scripts/install-deps bench
 	cmake --workflow --preset release
+	cmake --preset web
+	cmake --build --preset web-page
 	$(PYTHON3) bench/report.py build/release
 
 # build/package/talmorven_<version>_<arch>.deb, from a stripped release build
