@@ -1,14 +1,15 @@
 // Makes the self-contained page: the template with its style, its script,
 // the worker (emscripten's module, its WebAssembly inside, then worker.js),
 // the PC's colours and the font's glyphs. Used at build time only.
-//   node make_page.js MODULE.js FONT.pcf.gz PALETTE.h OUT.html
+// The licences (LICENSE, the font's included) go at its top, as its own text.
+//   node make_page.js MODULE.js FONT.pcf.gz PALETTE.h LICENSE OUT.html
 "use strict";
 
 const fs = require("fs");
 const path = require("path");
 const { glyphsFromPcf } = require("./font_from_pcf.js");
 
-const [moduleFile, fontFile, paletteFile, outFile] = process.argv.slice(2);
+const [moduleFile, fontFile, paletteFile, licenceFile, outFile] = process.argv.slice(2);
 const here = __dirname;
 const read = (name) => fs.readFileSync(path.join(here, name), "utf8");
 
@@ -23,7 +24,10 @@ const script = read("page.js")
 for (const [name, text] of [["worker", worker], ["page script", script]]) {
   if (/<\/script/i.test(text)) throw new Error(`the ${name} holds </script and cannot go inside the page`);
 }
+const licence = fs.readFileSync(licenceFile, "utf8");
+if (licence.includes("-->")) throw new Error(`${licenceFile} holds --> and cannot go in a comment`);
 const page = read("page.html")
+  .replace("<!--@LICENCE@-->", () => `<!--\n${licence}-->`)
   .replace("/*@STYLE@*/", () => read("page.css"))
   .replace("/*@WORKER@*/", () => worker)
   .replace("/*@PAGE@*/", () => script);
