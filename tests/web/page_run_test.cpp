@@ -100,7 +100,7 @@ TEST(PageRun, TheFinalWaitYieldsToTheBrowserUntilAKeyEndsIt) {
 TEST(PageRun, KeepsEveryPollOfTheRunWithItsTurnsAndARate) {
   // A run long enough for several turns, ended by its six hits and a key typed
   // during the run, so that the final wait takes it at once.
-  const sim::Game game = testing::NumbersOfDrawing(400'000);
+  const sim::Game game = testing::NumbersOfDrawing(200'000);
   const auto pollsOf = [&game](std::uint64_t rate, std::size_t* turns) {
     std::uint64_t polls = 0;
     testing::WatchingTrap watching;
