@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,11 +24,11 @@
 
 // The worker's side, in JavaScript.
 EM_JS(int, web_wants_frame, (), { return talmorvenWorker.wantsFrame() ? 1 : 0; });
-EM_JS(void, web_show, (const std::uint8_t* cells, int mode, int columns, int border, int row, int column, int visible, int top,
-                       int bottom, const char* drawing, const char* endsAt, int waiting),
+EM_JS(void, web_show, (const std::uint8_t* cells, int size, int mode, int columns, int border, int row, int column,
+                       int visible, int top, int bottom, const char* drawing, const char* endsAt, int waiting),
       {
-        talmorvenWorker.show(HEAPU8.slice(cells, cells + 4000), mode, columns, border, row, column, visible, top, bottom,
-                             UTF8ToString(drawing), endsAt ? UTF8ToString(endsAt) : null, waiting != 0);
+        talmorvenWorker.show(HEAPU8.slice(cells, cells + size), mode, columns, border, row, column, visible, top,
+                             bottom, UTF8ToString(drawing), endsAt ? UTF8ToString(endsAt) : null, waiting != 0);
       });
 EM_JS(void, web_ended, (int status, const char* how), { talmorvenWorker.ended(status, UTF8ToString(how)); });
 EM_JS(void, web_refused, (const char* line), { talmorvenWorker.refused(UTF8ToString(line)); });
@@ -39,28 +38,31 @@ namespace {
 
 using namespace talmorven;
 
+// Hands the page a frame and the progress that goes with it; `waiting`: the run is in its final wait.
+void ShowFrame(const platform::Frame& frame, const web::Progress& progress, bool waiting) {
+  // Character and attribute of each cell in turn, the layout the page reads.
+  static std::array<std::uint8_t, platform::kRows * platform::kMaxColumns * 2> cells;
+  for (std::size_t i = 0; i < frame.cells.size(); ++i) {
+    cells[2 * i] = frame.cells[i].character;
+    cells[2 * i + 1] = frame.cells[i].attribute;
+  }
+  const std::string drawing = std::to_string(progress.drawing);
+  const std::string endsAt = progress.endsAt ? std::to_string(*progress.endsAt) : "";
+  web_show(cells.data(), static_cast<int>(cells.size()), frame.mode, frame.Columns(), frame.border,
+           frame.cursorRow + 1, frame.cursorColumn + 1, frame.cursorVisible ? 1 : 0, frame.cursorShape.start,
+           frame.cursorShape.end, drawing.c_str(), progress.endsAt ? endsAt.c_str() : nullptr, waiting ? 1 : 0);
+}
+
 // The page's side of a run, through the worker's script.
 class WorkerPage final : public web::Page {
  public:
   bool WantsFrame() override { return web_wants_frame() != 0; }
+  // Six hits end the drawings, so a frame of a run that has them is one of its final wait.
   void Show(const platform::Frame& frame, const web::Progress& progress) override {
     ShowFrame(frame, progress, progress.endsAt.has_value());
   }
   void Yield(std::chrono::nanoseconds limit) override {
     web_yield(std::chrono::duration<double, std::milli>(limit).count());
-  }
-
-  static void ShowFrame(const platform::Frame& frame, const web::Progress& progress, bool waiting) {
-    static std::array<std::uint8_t, platform::kRows * platform::kMaxColumns * 2> cells;
-    for (std::size_t i = 0; i < frame.cells.size(); ++i) {
-      cells[2 * i] = frame.cells[i].character;
-      cells[2 * i + 1] = frame.cells[i].attribute;
-    }
-    const std::string drawing = std::to_string(progress.drawing);
-    const std::string endsAt = progress.endsAt ? std::to_string(*progress.endsAt) : "";
-    web_show(cells.data(), frame.mode, frame.Columns(), frame.border, frame.cursorRow + 1, frame.cursorColumn + 1,
-             frame.cursorVisible ? 1 : 0, frame.cursorShape.start, frame.cursorShape.end, drawing.c_str(),
-             progress.endsAt ? endsAt.c_str() : nullptr, waiting ? 1 : 0);
   }
 };
 
@@ -98,7 +100,7 @@ void ShowDrawings(std::uint64_t last, const sim::Game& game, std::uint8_t mode) 
   machine.video.SetMode(mode);
   const auto exit = app::ShowScreenOf(machine, values);
   const web::Progress progress{values.drawing, cycle.EndsAt()};
-  WorkerPage::ShowFrame(machine.video.Capture(), progress, false);
+  ShowFrame(machine.video.Capture(), progress, false);
   if (exit) {
     web_ended(exit->status, HowItEnded(*exit, false, progress).c_str());
     return;
@@ -116,10 +118,18 @@ void RunInPage(std::uint64_t rate, const sim::Game& game, std::uint8_t mode) {
   machine.video.SetMode(mode);
   WorkerPage page;
   web::PageRun run(machine, rate, game, page);
-  theMachine = &machine;
-  const platform::ProcessExit exit = run.Run();
-  theMachine = nullptr;
-  WorkerPage::ShowFrame(machine.video.Capture(), run.Reached(), false);
+  // Keys go to the machine while the run goes on, however it ends.
+  struct Taking {
+    explicit Taking(platform::Machine& m) { theMachine = &m; }
+    ~Taking() { theMachine = nullptr; }
+    Taking(const Taking&) = delete;
+    Taking& operator=(const Taking&) = delete;
+  };
+  const platform::ProcessExit exit = [&] {
+    const Taking taking(machine);
+    return run.Run();
+  }();
+  ShowFrame(machine.video.Capture(), run.Reached(), false);
   web_ended(exit.status, HowItEnded(exit, run.EndedByExitKey(), run.Reached()).c_str());
 }
 

@@ -22,7 +22,7 @@ after(async () => { await browser.close(); });
 async function running(query = "") {
   const tab = await h.open(browser, query);
   await h.until(tab, () => BigInt(window.talmorven.state().drawing) > 0n);
-  await tab.focus("#screen");
+  assert.equal(await tab.evaluate(() => document.activeElement.id), "screen", "the screen has the keys from the start");
   // Whether the page prevented the browser's own action for the last key that reached the window.
   await tab.evaluate(() => window.addEventListener("keydown", (event) => { window.lastPrevented = event.defaultPrevented; }));
   return tab;
@@ -63,7 +63,7 @@ test("a key ends the final wait; modifiers alone and keys typed into the form do
   await tab.keyboard.press("F1");
   await pause(300);
   assert.equal((await h.state(tab)).phase, "final wait");
-  await tab.focus("#screen");
+  await tab.click("#screen");  // a click gives the screen the keys again
   await tab.keyboard.press("a");
   await h.until(tab, () => window.talmorven.state().phase === "ended", 5);
   assert.match(await endLine(tab), /came to its end after drawing \d+.*status 0/);
