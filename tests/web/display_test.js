@@ -132,6 +132,30 @@ test("F1 in mode 7: the screen stays, the cursor on a row down with scan lines 1
   await tab.close();
 });
 
+test("from mode 1: a normal end clears 40 columns in the default colours; F1 leaves the screen", async () => {
+  const drawn = JSON.parse(h.native("--json", "--drawings", "300")).drawn.slice().sort((a, b) => a - b);
+  let tab = await h.open(browser, `?mode=1&numbers=${drawn.join(",")}`);
+  await h.until(tab, () => window.talmorven.state().phase === "final wait");
+  await tab.keyboard.press("Enter");
+  await h.until(tab, () => window.talmorven.state().phase === "ended");
+  let frame = await h.frame(tab);
+  assert.deepEqual([frame.mode, frame.columns, frame.border], [1, 40, 0]);
+  assert.deepEqual(frame.cursor, { row: 1, column: 1, visible: true, top: 6, bottom: 7 });
+  assert.ok(frame.text.every((line) => line.trim() === "") && frame.attributes.every((row) => row.every((a) => a === 7)));
+  await tab.close();
+  tab = await h.open(browser, "?mode=1");
+  await h.until(tab, () => BigInt(window.talmorven.state().drawing) > 0n);
+  const before = await h.frame(tab);
+  assert.equal(before.cursor.visible, false, "no width switch shows the cursor");
+  await tab.keyboard.press("F1");
+  await h.until(tab, () => window.talmorven.state().phase === "ended");
+  frame = await h.frame(tab);
+  assert.ok(frame.text[1].includes("TALMORVEN ZORINDALE"));
+  assert.equal(frame.cursor.visible, true);
+  assert.equal(frame.mode, 1);
+  await tab.close();
+});
+
 test("mode 7: black and the two shades only, the layout in 80 columns, 6E bright", async () => {
   const tab = await ended("?mode=7&drawings=1000");
   const frame = await h.frame(tab);
