@@ -36,14 +36,19 @@ const talmorvenWorker = (() => {
     return pointers;
   };
 
+  const early = [];  // what came while the module was being made: keys typed at once
   const start = async (message) => {
     module = await createTalmorven();
     self.onmessage = (event) => handle(event.data);
-    await module.ccall("talmorven_run", null, ["number", "number", "string"],
+    const run = module.ccall("talmorven_run", null, ["number", "number", "string"],
                        [message.args.length, argv(message.args), message.mode], { async: true });
+    // The run has its machine now, until its first turn at the latest.
+    early.splice(0).forEach(handle);
+    await run;
   };
   self.onmessage = (event) => {
-    if (event.data.type === "start") start(event.data).catch((error) => postMessage({ type: "crash", text: String(error) }));
+    if (event.data.type !== "start") early.push(event.data);
+    else start(event.data).catch((error) => postMessage({ type: "crash", text: String(error) }));
   };
 
   return {

@@ -43,6 +43,15 @@ test("F1, also with Shift, Ctrl or Alt, ends the run with status 0, the browser'
   }
 });
 
+test("F1 pressed as the page opens, before the program has started, still ends the run", async () => {
+  const tab = await browser.newPage();
+  await tab.goto(h.address(""));
+  await tab.keyboard.press("F1");
+  await h.until(tab, () => window.talmorven.state().phase === "ended", 10);
+  assert.match(await endLine(tab), /F1 ended the run/);
+  await tab.close();
+});
+
 test("Escape then 1 ends the run as F1 does", async () => {
   const tab = await running();
   await tab.keyboard.press("Escape");
