@@ -1,9 +1,10 @@
 # The first steps: `make` builds the program, `make run` also starts it,
-# `make install` installs it (PREFIX, DESTDIR), and `make test` builds with
-# g++, clang++ and clang++ under the sanitizers and runs every test. Each
-# target calls CMake workflow presets (CMakePresets.json), which configure,
-# build and test or package; each installs the Debian packages it needs first.
-.PHONY: build run install test asan tsan bench package clean
+# `make install` installs it (PREFIX, DESTDIR), `make web` makes the web page,
+# and `make test` builds with g++, clang++, clang++ under the sanitizers and
+# emscripten (the page, tested in Chromium) and runs every test. Each target
+# calls CMake workflow presets (CMakePresets.json), which configure, build and
+# test or package; each installs the Debian packages it needs first.
+.PHONY: build run install test asan tsan bench package web clean
 
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -26,7 +27,7 @@ install: build
 # The four builds in turn, each to its end, then a line for each and a total.
 test:
 	@scripts/install-deps test
-	scripts/run-tests gcc clang asan tsan
+	scripts/run-tests gcc clang asan tsan web
 
 # Every test but the long runs, end-to-end ones included, and the fuzz run,
 # under AddressSanitizer with UndefinedBehaviorSanitizer.
@@ -42,6 +43,8 @@ tsan:
 bench:
 	@scripts/install-deps bench
 	cmake --workflow --preset release
+	cmake --preset web
+	cmake --build --preset web-page
 	$(PYTHON3) bench/report.py build/release
 
 # build/package/talmorven_<version>_<arch>.deb, from a stripped release build
@@ -49,6 +52,13 @@ bench:
 package:
 	@scripts/install-deps package
 	cmake --workflow --preset package
+
+# build/web/talmorven.html: the program compiled to WebAssembly in one page
+# that runs from disk, with no server; its tests run with make test.
+web:
+	@scripts/install-deps web
+	cmake --preset web
+	cmake --build --preset web-page
 
 clean:
 	rm -rf build

@@ -186,7 +186,7 @@ class DrawingCycle {
   // Drawing `k` of the first pass, drawn again from the nearest start state kept before it.
   DrawingOutcome Redraw(std::uint64_t k) const {
     const std::uint64_t from = (k - 1) / kKeepEvery;
-    Generator generator(kept_[from]);
+    Generator generator(kept_[static_cast<std::size_t>(from)]);
     for (std::uint64_t i = from * kKeepEvery + 1; i < k; ++i) NextNumbers(generator);
     return NextDrawing(generator, MaskOf(selected_));
   }
