@@ -2,6 +2,7 @@
 
 #include "app/json_line.h"
 #include "app/screen_from_cycle.h"
+#include "base/program_name.h"
 #include "platform/exit_status.h"
 #include "sim/cycle.h"
 #include "sim/random_generator.h"
@@ -39,7 +40,7 @@ int RunDrawings(std::uint64_t last, std::FILE* out, SearchProgress* progress, bo
   const sim::ScreenValues values = cycle.At(last);  // what the screen of drawing `last` is printed from
   const std::optional<std::uint64_t> end = cycle.EndsAt();
   if (end && *end <= last) {
-    std::fprintf(stderr, "talmorven: the run ended at drawing %llu with six hits\n",
+    std::fprintf(stderr, "%sthe run ended at drawing %llu with six hits\n", base::kMessagePrefix.data(),
                  static_cast<unsigned long long>(*end));
   }
   if (json) {
@@ -49,7 +50,7 @@ int RunDrawings(std::uint64_t last, std::FILE* out, SearchProgress* progress, bo
   platform::Machine machine;
   const auto exit = ShowScreenOf(machine, values);
   if (exit) {
-    if (exit->message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit->message);
+    if (exit->message != nullptr) std::fprintf(stderr, "%s%s\n", base::kMessagePrefix.data(), exit->message);
     return exit->status;
   }
   std::fputs(ScreenText(machine.video.Capture()).c_str(), out);
