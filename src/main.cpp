@@ -1,6 +1,20 @@
 // Entry point: reads the command line; answers --help and --version, makes
 // the --drawings run, or checks for a terminal, puts the console behind the
 // emulated PC and makes the full-screen run of the simulator on it.
+//
+// How a run ends, on each path:
+// - The natural end (a key after THE END) and F1 (or Escape then 1) end
+//   through the program's end, which exits the emulated process with 0: that
+//   exit is a ProcessExit thrown out of the driver, which the simulator
+//   catches and returns; the console gives the terminal back and main returns
+//   the status. A run-time error ends the same way (Process::Fail), with a
+//   message and status 5.
+// - An ending signal (SIGTERM, SIGHUP, ...) is taken on the console's thread,
+//   which gives the terminal back and ends the process by that signal. Ctrl+C
+//   does not end a full-screen run: the run keeps it as a key.
+// - A refusal (a usage error, no terminal or one that will not do, too little
+//   stack or memory) is one line on standard error and a status, before
+//   anything runs.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
