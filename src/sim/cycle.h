@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -32,24 +31,6 @@ inline constexpr std::uint64_t kReportEvery = 1 << 14;
 inline Single CountedTo(std::uint64_t n) {
   constexpr std::uint64_t kStops = std::uint64_t{1} << std::numeric_limits<Single>::digits;
   return static_cast<Single>(std::min(n, kStops));
-}
-
-// The numbers of the next drawing as a mask, bit n for number n: the
-// drawing the run makes, without its order, its sort or a poll. Advances the
-// generator past it.
-template <class Generator>
-[[gnu::always_inline]] inline std::uint64_t NextNumbers(Generator& generator) {
-  std::uint64_t numbers = 0;
-#pragma GCC unroll 6
-  for (int entry = 1; entry <= kEntries; ++entry) {
-    for (;;) {
-      const std::uint64_t bit = std::uint64_t{1} << DrawnNumber(generator.NextRandom());
-      if ((numbers & bit) != 0) continue;
-      numbers |= bit;
-      break;
-    }
-  }
-  return numbers;
 }
 
 // The drawings' first pass, up to the first start state seen twice (or six
@@ -98,6 +79,17 @@ class DrawingCycle {
   // The winning drawings' counts are kept every so many of them; those in between are counted.
   static constexpr std::size_t kCountEvery = 1 << 8;
 
+  // Whether two masks share three numbers or more: with the two lowest they
+  // share taken out, any is left. No loop: the first pass looks at every
+  // drawing, and most share fewer than three, which a loop that counted them
+  // would mispredict at its end.
+  static bool ThreeOrMoreCommon(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t common = a & b;
+    common &= common - 1;
+    common &= common - 1;
+    return common != 0;
+  }
+
   template <class Progress>
   void FirstPass(Generator generator, const Game& game, Progress& progress) {
     selected_ = PlayersCombination(generator, game);
@@ -111,8 +103,9 @@ class DrawingCycle {
       if ((word & bit) != 0) [[unlikely]] return Close(k, state);
       word |= bit;
       if ((k - 1) % kKeepEvery == 0) [[unlikely]] kept_.push_back(state);
-      const int hits = std::popcount(NextNumbers(generator) & selected);
-      if (hits > 2) [[unlikely]] {
+      const std::uint64_t drawn = NextNumbers(generator);
+      if (ThreeOrMoreCommon(drawn, selected)) [[unlikely]] {
+        const int hits = fast::CommonNumbers(drawn, selected);
         Add(k, hits);
         if (hits == kEntries) return EndAt(k);
       }

@@ -39,6 +39,15 @@ Combination PlayersCombination(Generator& generator, const Game& game) {
   return {s.drawn[1], s.drawn[2], s.drawn[3], s.drawn[4], s.drawn[5], s.drawn[6]};
 }
 
+// The numbers of the next drawing as a mask, bit n for number n, without
+// their order, their sort or a count of hits. Advances the generator past it.
+template <class Generator>
+[[gnu::always_inline]] inline std::uint64_t NextNumbers(Generator& generator) {
+  RegisterState s;
+  fast::DrawCombination(s, generator, NoPoll{});
+  return s.numbers;
+}
+
 // The next drawing against the player's numbers `selected`; advances the generator past it.
 template <class Generator>
 DrawingOutcome NextDrawing(Generator& generator, std::uint64_t selected) {
