@@ -15,11 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "sim/drawing_number.h"
 #include "sim/game.h"
 #include "sim/interfaces.h"
 #include "sim/numbers.h"
 #include "sim/screen_values.h"
 #include "sim/unpolled_drawing.h"
+
+namespace talmorven::testing {
+struct CycleProbe;
+}  // namespace talmorven::testing
 
 namespace talmorven::sim {
 
@@ -47,14 +52,11 @@ class DrawingCycle {
   DrawingCycle(const Generator& generator, const Game& game, Progress&& progress) {
     FirstPass(generator, game, progress);
   }
-  // The same for the game without a seed or numbers of its own.
-  template <class Progress>
-  DrawingCycle(const Generator& generator, Progress&& progress) : DrawingCycle(generator, Game{}, progress) {}
 
-  // The screen once drawing `asked` (from 1) is complete; after six hits, the
-  // screen of that drawing, the last there is, in the final wait.
-  ScreenValues At(std::uint64_t asked) const {
-    const std::uint64_t n = sixHits_ != 0 ? std::min(asked, sixHits_) : asked;
+  // The screen once drawing `asked` is complete; after six hits, the screen
+  // of that drawing, the last there is, in the final wait.
+  ScreenValues At(DrawingNumber asked) const {
+    const std::uint64_t n = sixHits_ ? std::min(asked.Value(), *sixHits_) : asked.Value();
     const std::uint64_t laps = n < repeat_ ? 0 : (n - start_) / (repeat_ - start_);
     const std::uint64_t same = n < repeat_ ? n : start_ + (n - start_) % (repeat_ - start_);
     ScreenValues v{.drawing = n, .count = CountedTo(n), .player = selected_, .drawn = Redraw(same).drawn,
@@ -65,16 +67,14 @@ class DrawingCycle {
     return v;
   }
 
-  std::uint64_t CycleStart() const { return start_; }  // the first drawing that comes back
-  std::uint64_t Repeat() const { return repeat_; }     // the first drawing that repeats an earlier one
   // The drawing with six hits that ends the run, if one does.
-  std::optional<std::uint64_t> EndsAt() const {
-    return sixHits_ != 0 ? std::optional(sixHits_) : std::nullopt;
-  }
-  // The drawings the search drew: the first pass's and those that found where the cycle starts.
-  std::uint64_t Searched() const { return searched_; }
+  std::optional<std::uint64_t> EndsAt() const { return sixHits_; }
 
  private:
+  // Where the cycle lies and how far the search went: what the tests check
+  // and the benchmark counts, which the run itself never needs.
+  friend struct testing::CycleProbe;
+
   using Counts = std::array<std::uint64_t, 4>;
   // The winning drawings' counts are kept every so many of them; those in between are counted.
   static constexpr std::size_t kCountEvery = 1 << 8;
@@ -207,7 +207,10 @@ class DrawingCycle {
   }
 
   Combination selected_{};
-  std::uint64_t start_ = 0, repeat_ = 0, sixHits_ = 0, searched_ = 0;
+  std::uint64_t start_ = 0;   // the first drawing that comes back
+  std::uint64_t repeat_ = 0;  // the first drawing that repeats an earlier one
+  std::optional<std::uint64_t> sixHits_;
+  std::uint64_t searched_ = 0;  // the first pass's drawings and those that found where the cycle starts
   std::vector<std::uint32_t> kept_;  // the start states of drawings 1, 1 + kKeepEvery, ...
   std::vector<std::uint32_t> wins_;  // the winning drawings of the first pass, in order
   std::vector<Counts> counted_;      // the winning drawings of each kind before wins_[i * kCountEvery]

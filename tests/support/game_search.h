@@ -10,6 +10,7 @@
 #include "sim/cycle.h"
 #include "sim/game.h"
 #include "sim/random_generator.h"
+#include "support/cycle_probe.h"
 
 namespace talmorven::testing {
 
@@ -36,7 +37,7 @@ std::optional<sim::Game> FirstSeed(Wanted wanted) {
 // The seed-0 game played with the numbers of its own drawing `k`, which that
 // drawing then hits all six of.
 inline sim::Game NumbersOfDrawing(std::uint64_t k) {
-  const sim::Combination drawn = SearchOf({}).At(k).drawn;
+  const sim::Combination drawn = SearchOf({}).At(Drawing(k)).drawn;
   sim::Combination sorted = drawn;
   std::sort(sorted.begin(), sorted.end());
   return {.seed = 0, .numbers = sorted};
