@@ -39,7 +39,7 @@ struct Found {
 };
 
 Found Search(int seed) {
-  const sim::Game game{.seed = static_cast<std::int16_t>(seed), .numbers = std::nullopt};
+  const sim::Game game{.seed = static_cast<std::int16_t>(seed), .selected = std::nullopt};
   const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), game, [](std::uint64_t) {});
   return {testing::CycleProbe::Searched(cycle), cycle.EndsAt().value_or(0)};
 }

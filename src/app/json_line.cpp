@@ -43,7 +43,7 @@ std::string Winning(const std::optional<sim::WinningDrawing>& winning) {
 
 std::string JsonLine(const sim::ScreenValues& values, std::optional<std::uint64_t> endsAt) {
   return "{\"drawing\":" + Number(values.drawing) + ",\"count\":" + Number(values.count) +
-         ",\"player\":" + Array(values.player) + ",\"drawn\":" + Array(values.drawn) +
+         ",\"player\":" + Array(values.selected) + ",\"drawn\":" + Array(values.drawn) +
          ",\"tallies\":" + Tallies(values.tallies) + ",\"last_winning\":" + Winning(values.lastWinning) +
          ",\"ends_at\":" + (endsAt ? Number(*endsAt) : "null") + "}\n";
 }

@@ -197,7 +197,7 @@ class Parser {
       return Error("invalid numbers '" + std::string(value) + "': " + *problem +
                    " (six different whole numbers from 1 to 49, separated by commas)");
     }
-    command_.game.numbers = std::get<sim::Combination>(numbers);
+    command_.game.selected = std::get<sim::Combination>(numbers);
     return std::nullopt;
   }
 

@@ -59,7 +59,7 @@ class DrawingCycle {
     const std::uint64_t n = sixHits_ ? std::min(asked.Value(), *sixHits_) : asked.Value();
     const std::uint64_t laps = n < repeat_ ? 0 : (n - start_) / (repeat_ - start_);
     const std::uint64_t same = n < repeat_ ? n : start_ + (n - start_) % (repeat_ - start_);
-    ScreenValues v{.drawing = n, .count = CountedTo(n), .player = selected_, .drawn = Redraw(same).drawn,
+    ScreenValues v{.drawing = n, .count = CountedTo(n), .selected = selected_, .drawn = Redraw(same).drawn,
                    .tallies = {}, .lastWinning = std::nullopt, .theEnd = n == sixHits_};
     const Counts before = Before(same + 1), lap = Minus(Before(repeat_), Before(start_));
     for (std::size_t h = 0; h < v.tallies.size(); ++h) v.tallies[h] = CountedTo(before[h] + laps * lap[h]);
@@ -92,7 +92,7 @@ class DrawingCycle {
 
   template <class Progress>
   void FirstPass(Generator generator, const Game& game, Progress& progress) {
-    selected_ = PlayersCombination(generator, game);
+    selected_ = SelectedCombination(generator, game);
     const std::uint64_t selected = MaskOf(selected_);
     // One bit a state: 2 MiB for the 2^24 states of the program's generator.
     std::vector<std::uint64_t> seen((Generator::kStates + 63) / 64);

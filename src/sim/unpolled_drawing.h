@@ -30,12 +30,12 @@ struct DrawingOutcome {
 // pick, which is the player's combination unless the game names its own;
 // leaves the generator at the start of drawing 1.
 template <class Generator>
-Combination PlayersCombination(Generator& generator, const Game& game) {
+Combination SelectedCombination(Generator& generator, const Game& game) {
   generator.Randomize(SeedFrom(static_cast<Single>(game.seed)));
   RegisterState s;
   fast::DrawCombination(s, generator, NoPoll{});
   fast::SortCombination(s, NoPoll{});
-  if (game.numbers) return *game.numbers;
+  if (game.selected) return *game.selected;
   return {s.drawn[1], s.drawn[2], s.drawn[3], s.drawn[4], s.drawn[5], s.drawn[6]};
 }
 

@@ -38,7 +38,7 @@ TEST(JsonLine, WritesEveryValueAsAPlainWholeNumber) {
   sim::ScreenValues values;
   values.drawing = kMaxDrawings;
   values.count = 16777216.0f;
-  values.player = {9, 10, 16, 22, 27, 41};
+  values.selected = {9, 10, 16, 22, 27, 41};
   values.drawn = {46, 28, 18, 43, 34, 27};
   // 1,000,000 is shortest as 1e+06; a tally past the count's limit stays at it.
   values.tallies = {1000000.0f, 6419.0f, 149.0f, 0.0f};

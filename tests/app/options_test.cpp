@@ -146,7 +146,7 @@ TEST(CommandLine, TakesTheSeedAndTheNumbers) {
   using sim::Combination;
   const auto seeded = [](std::int16_t seed, std::optional<Combination> numbers = std::nullopt) {
     Command command;
-    command.game = {.seed = seed, .numbers = numbers};
+    command.game = {.seed = seed, .selected = numbers};
     return command;
   };
   const auto with = [](Command command, Action action, std::uint64_t drawings, bool json, std::uint64_t rate) {

@@ -245,7 +245,7 @@ TEST(DrawingCycle, CountsFromOneAndHasNoDrawingZero) {
   const sim::ScreenValues first = cycle.At(testing::Drawing(1));
   EXPECT_EQ(first.drawing, 1u);
   EXPECT_EQ(first.count, 1.0f);
-  EXPECT_EQ(first.player, (sim::Combination{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(first.selected, (sim::Combination{1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(first.drawn, (sim::Combination{1, 2, 3, 40, 41, 42}));
   EXPECT_EQ(first.tallies, (sim::Tallies{1, 0, 0, 0}));
   EXPECT_EQ(LastWin(first), 1u);
@@ -286,7 +286,7 @@ TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunOfAGameOfItsOwn) {
   const auto endless = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
   ASSERT_TRUE(ending && endless);
   for (const sim::Game& game : {*ending, testing::NumbersOfDrawing(3)}) {
-    SCOPED_TRACE("seed " + std::to_string(game.seed) + (game.numbers ? " with numbers" : ""));
+    SCOPED_TRACE("seed " + std::to_string(game.seed) + (game.selected ? " with numbers" : ""));
     const testing::Cycle cycle = testing::SearchOf(game);
     ASSERT_TRUE(cycle.EndsAt().has_value());
     const std::uint64_t end = *cycle.EndsAt();

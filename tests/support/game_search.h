@@ -28,7 +28,7 @@ inline constexpr int kSeedsSearched = 300;
 template <class Wanted>
 std::optional<sim::Game> FirstSeed(Wanted wanted) {
   for (int seed = 1; seed <= kSeedsSearched; ++seed) {
-    const sim::Game game{.seed = static_cast<std::int16_t>(seed), .numbers = std::nullopt};
+    const sim::Game game{.seed = static_cast<std::int16_t>(seed), .selected = std::nullopt};
     if (wanted(SearchOf(game))) return game;
   }
   return std::nullopt;
@@ -40,7 +40,7 @@ inline sim::Game NumbersOfDrawing(std::uint64_t k) {
   const sim::Combination drawn = SearchOf({}).At(Drawing(k)).drawn;
   sim::Combination sorted = drawn;
   std::sort(sorted.begin(), sorted.end());
-  return {.seed = 0, .numbers = sorted};
+  return {.seed = 0, .selected = sorted};
 }
 
 }  // namespace talmorven::testing
