@@ -118,6 +118,7 @@ std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at, cons
   Wait wait;
   wait.view = &view;
   Simulator<Generator> simulator(machine, {.view = &view, .polls = &wait}, Generator(), game);
+  wait.inner = &simulator.Trap();
   view.inner = &simulator.Screen();
   view.at = &at;
   view.frames = &frames;
