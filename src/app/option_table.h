@@ -17,7 +17,6 @@
 
 namespace talmorven::app {
 
-// What an option asks for.
 enum class OptionKind { kHelp, kVersion, kDrawings, kJson, kRate, kSeed, kNumbers };
 
 // The whole numbers an option's value, or each number in it, may be: from

@@ -16,7 +16,6 @@ namespace {
 
 using Action = Command::Action;
 
-// The option with this short name, if there is one.
 const Option* FindShort(std::span<const Option> options, char name) {
   for (const Option& option : options) {
     if (option.shortName != '\0' && option.shortName == name) return &option;
@@ -86,7 +85,6 @@ std::string Possibilities(const std::vector<std::string_view>& names) {
   return text;
 }
 
-// Walks the arguments, taking each option and its value.
 class Parser {
  public:
   Parser(std::span<const Option> options, std::span<const char* const> args) : options_(options), args_(args) {}

@@ -61,7 +61,7 @@ template <class Generator, class Poll>
       poll(s);
       const int number = DrawnNumber(generator.NextRandom());
       s.drawn[outer] = static_cast<Single>(number);
-      // The literal routine compares from entry outer-1 down to the repeat, if any.
+      // The plain steps compare from entry outer-1 down to the repeat, if any.
       if ((earlier >> number & 1) == 0) {
         Polls(s, poll, outer - 1);
         earlier |= std::uint64_t{1} << number;
@@ -75,7 +75,7 @@ template <class Generator, class Poll>
   s.numbers = earlier;
 }
 
-// Puts entries 1..6 in ascending order: the literal fifteen comparisons.
+// Puts entries 1..6 in ascending order: the plain fifteen comparisons.
 template <class Poll>
 [[gnu::always_inline]] inline void SortCombination(RegisterState& s, Poll poll) {
   for (int outer = 2; outer <= kEntries; ++outer) {

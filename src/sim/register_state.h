@@ -103,7 +103,7 @@ inline Single HitsAmong(const ProgramState& s, int comparisons) {
   return hits;
 }
 
-// Writes the state into the program state as the literal routines hold it at poll `point`.
+// Writes the state into the program state as the plain steps hold it at poll `point`.
 inline void HandOver(const RegisterState& held, int point, ProgramState& s) {
   Store(held, s);
   const PollPoint at = kPollPoints[point];
