@@ -149,7 +149,8 @@ bool StackEnough() {
     return true;
   }
   std::fprintf(stderr, "%sthe stack limit (ulimit -s) is %llu KiB; the program needs %zu KiB\n",
-               base::kMessagePrefix.data(), static_cast<unsigned long long>(limit.rlim_cur / 1024), kStackNeeded / 1024);
+               base::kMessagePrefix.data(), static_cast<unsigned long long>(limit.rlim_cur / 1024),
+               kStackNeeded / 1024);
   return false;
 }
 

@@ -161,7 +161,8 @@ void AddAround(std::set<std::uint64_t>& at, std::uint64_t from, std::uint64_t be
 
 TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
   const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), sim::Game{}, [](std::uint64_t) {});
-  const std::uint64_t start = testing::CycleProbe::Start(cycle), repeat = testing::CycleProbe::Repeat(cycle), period = repeat - start;
+  const std::uint64_t start = testing::CycleProbe::Start(cycle), repeat = testing::CycleProbe::Repeat(cycle);
+  const std::uint64_t period = repeat - start;
   ASSERT_GT(period, 1000u);
   std::set<std::uint64_t> at;
   AddAround(at, start, start - 1, 20);  // drawing 1 on, past the first winning drawing
