@@ -70,6 +70,15 @@ std::string Names(const Option& option) {
   return names;
 }
 
+// An option's help with its limits written in.
+std::string HelpOf(const Option& option) {
+  std::string help(option.help);
+  if (const auto limits = LimitsOf(option.kind)) {
+    help.replace(help.find(kLimitsMark), kLimitsMark.size(), LimitsText(*limits));
+  }
+  return help;
+}
+
 // The options section, from the table.
 std::string OptionsText() {
   std::string text = "Options:\n";
@@ -83,7 +92,7 @@ std::string OptionsText() {
     }
     names.resize(kOptionColumn, ' ');
     text += names;
-    AppendIndented(text, option.help);
+    AppendIndented(text, HelpOf(option));
   }
   return text;
 }

@@ -146,7 +146,7 @@ TEST(CommandLine, TakesTheSeedAndTheNumbers) {
   using sim::Combination;
   const auto seeded = [](std::int16_t seed, std::optional<Combination> numbers = std::nullopt) {
     Command command;
-    command.game = {.seed = seed, .numbers = numbers};
+    command.game = {.seed = seed, .selected = numbers};
     return command;
   };
   const auto with = [](Command command, Action action, std::uint64_t drawings, bool json, std::uint64_t rate) {
@@ -322,6 +322,19 @@ TEST(CommandLine, AnAmbiguousPrefixIsAUsageErrorListingThePossibilities) {
       {{"--drawi", "3"}, Command{Action::kDrawings, 3}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseWith(kSharedBeginnings, c.args), c.expected) << Joined(c.args);
+}
+
+// The help writes each option's limits as the parser checks them, and
+// leaves no mark of where they go.
+TEST(CommandLine, HelpGivesTheLimitsTheParserTakes) {
+  const std::string help = HelpText();
+  for (const char* text : {"(N from 1 to 9223372036854775807)", "(N from 1 to 1000000000)",
+                           "(S from -32768 to 32767, 0 unless", "different, 1 to 49, any order"}) {
+    EXPECT_NE(help.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(help.find('{'), std::string::npos);
+  EXPECT_TRUE(std::holds_alternative<Command>(Parse({"-n", "9223372036854775807", "-s", "-32768"})));
+  EXPECT_TRUE(std::holds_alternative<Command>(Parse({"-r", "1000000000", "-s", "32767", "-p", "1,2,3,4,5,49"})));
 }
 
 TEST(CommandLine, VersionNamesTheCopyrightTheLicenceAndNoWarranty) {
