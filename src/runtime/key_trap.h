@@ -34,6 +34,13 @@ class KeyTrap final : public sim::ExitKeyTrap, public platform::KeyDownHook, pub
   bool OnKeyDown(std::uint8_t keyNumber) override;
   void OnBreakRequest() override;
 
+  // Whether the exit key was acted on (the trap is suspended from then on):
+  // a run that ends after it ended by F1, not by itself.
+  bool ExitKeyActedOn() {
+    const platform::Keyboard::HoldKeyDowns hold(keyboard_);
+    return suspended_;
+  }
+
  private:
   // The tests read the flags; the run only acts on them.
   friend struct testing::KeyTrapProbe;

@@ -93,7 +93,7 @@ std::string HowItEnded(const platform::ProcessExit& exit, bool byExitKey, const 
 }
 
 // The screen after drawing `last`, from the cycle, as --drawings shows it.
-void ShowDrawings(std::uint64_t last, const sim::Game& game, std::uint8_t mode) {
+void ShowDrawings(sim::DrawingNumber last, const sim::Game& game, std::uint8_t mode) {
   const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), game, [](std::uint64_t) {});
   const sim::ScreenValues values = cycle.At(last);
   platform::Machine machine;
@@ -105,8 +105,8 @@ void ShowDrawings(std::uint64_t last, const sim::Game& game, std::uint8_t mode) 
     web_ended(exit->status, HowItEnded(*exit, false, progress).c_str());
     return;
   }
-  std::string how = "The screen after drawing " + std::to_string(last) + ".";
-  if (progress.endsAt && *progress.endsAt <= last) {
+  std::string how = "The screen after drawing " + std::to_string(last.Value()) + ".";
+  if (progress.endsAt && *progress.endsAt <= last.Value()) {
     how = "The run ended at drawing " + std::to_string(*progress.endsAt) + " with six hits.";
   }
   web_ended(0, how.c_str());
@@ -154,7 +154,13 @@ EMSCRIPTEN_KEEPALIVE void talmorven_run(int argc, const char* const* argv, const
   const app::Command& command = std::get<app::Command>(parsed);
   const std::uint8_t launch = std::get<std::uint8_t>(mode);
   if (command.action == app::Command::Action::kDrawings) {
-    ShowDrawings(command.drawings, command.game, launch);
+    // The parser takes drawings from 1 only; 0 would be no drawing at all.
+    const std::optional<sim::DrawingNumber> last = sim::DrawingNumber::Of(command.drawings);
+    if (!last) {
+      web_refused("there is no drawing 0: the drawings count from 1");
+      return;
+    }
+    ShowDrawings(*last, command.game, launch);
   } else {
     RunInPage(command.rate, command.game, launch);
   }

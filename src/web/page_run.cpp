@@ -32,7 +32,7 @@ void SlicedView::LookAtTheClock() {
 }
 
 PageRun::PageRun(platform::Machine& machine, std::uint64_t rate, const sim::Game& game, Page& page,
-                 app::ForwardingTrap* polls)
+                 sim::ExitKeyTrap* polls)
     : machine_(machine),
       page_(page),
       view_(page, machine.video),

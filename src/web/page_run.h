@@ -84,9 +84,10 @@ class SlicedView final : public app::ForwardingView, public app::BeforeWait {
 // The run of `game` at most `rate` drawings a second (0: no limit), in the page.
 class PageRun final : private platform::WaitHook {
  public:
-  // A test may watch the polls through `polls`.
+  // `polls` stands in for the exit-key trap where a test proves that the
+  // page's turns skip no poll: it forwards to Trap(), as the simulator's polls seam does.
   PageRun(platform::Machine& machine, std::uint64_t rate, const sim::Game& game, Page& page,
-          app::ForwardingTrap* polls = nullptr);
+          sim::ExitKeyTrap* polls = nullptr);
   PageRun(const PageRun&) = delete;
   PageRun& operator=(const PageRun&) = delete;
 
@@ -94,7 +95,8 @@ class PageRun final : private platform::WaitHook {
   platform::ProcessExit Run();
   const Progress& Reached() const { return view_.Reached(); }
   // Whether F1 (or Escape then 1) ended the run.
-  bool EndedByExitKey() { return simulator_.Trap().CurrentFlags().suspended; }
+  bool EndedByExitKey() { return simulator_.Trap().ExitKeyActedOn(); }
+  runtime::KeyTrap& Trap() { return simulator_.Trap(); }
 
  private:
   // The keyboard's waits, the final one and the pacer's: the page gets the screen, then the browser its turn.

@@ -37,7 +37,7 @@ class RecordingPage final : public Page {
 // The screen after drawing `drawing` of `game`, as the cycle gives it.
 platform::Frame ScreenAfter(const testing::Cycle& cycle, std::uint64_t drawing) {
   platform::Machine machine;
-  EXPECT_EQ(app::ShowScreenOf(machine, cycle.At(drawing)), std::nullopt);
+  EXPECT_EQ(app::ShowScreenOf(machine, cycle.At(*sim::DrawingNumber::Of(drawing))), std::nullopt);
   return machine.video.Capture();
 }
 
@@ -109,6 +109,7 @@ TEST(PageRun, KeepsEveryPollOfTheRunWithItsTurnsAndARate) {
     machine.keyboard.KeyDown(30, 'a');
     RecordingPage page;
     PageRun run(machine, rate, game, page, &watching);
+    watching.inner = &run.Trap();
     EXPECT_EQ(run.Run().status, 0);
     if (turns != nullptr) *turns = page.yields.size();
     return polls;
