@@ -311,6 +311,10 @@ class Install(unittest.TestCase):
             for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT",
                             "FILES", "BUGS", "EXAMPLES", "AUTHORS", "COPYRIGHT", "SEE ALSO"):
                 self.assertIn(f"\n.SH {section}\n", page)
+            # FILES names this install's folders, not those configured.
+            files = page.split("\n.SH FILES\n")[1].split("\n.SH ")[0]
+            for name in ("copyright", "changelog.gz"):
+                self.assertIn(f"\n.I \\%{prefix}/share/doc/talmorven/{name}\n", files)
             with open(os.path.join(prefix, "share", "doc", "talmorven", "copyright")) as f:
                 self.assertIn("Copyright (c) 2026 the talmorven developers", f.read())
 

@@ -91,6 +91,8 @@ first=$("$binary" --version | head -n 1)
 cmp "$root/usr/share/doc/talmorven/copyright" "$source/LICENSE" || fail "the copyright file is not LICENSE"
 title=$(gzip -dc "$root/usr/share/man/man6/talmorven.6.gz" | head -n 1)
 [ "$title" = ".TH TALMORVEN 6 \"$date\" \"talmorven $version\" \"Games\"" ] || fail "the manual starts '$title'"
+gzip -dc "$root/usr/share/man/man6/talmorven.6.gz" | grep -Fxq '.I \%/usr/share/doc/talmorven/copyright' \
+  || fail "the manual's FILES does not name /usr/share/doc/talmorven/copyright"
 changelog=$(gzip -dc "$root/usr/share/doc/talmorven/changelog.gz")
 [ "$(head -n 1 <<<"$changelog")" = "talmorven ($version) unstable; urgency=medium" ] || fail "the changelog starts '$(head -n 1 <<<"$changelog")'"
 grep -Fxq " -- $maintainer  $(LC_ALL=C date -u -d "$date" '+%a, %d %b %Y %H:%M:%S %z')" <<<"$changelog" \
