@@ -13,16 +13,18 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <span>
 #include <variant>
 
 #include "app/drawings_run.h"
 #include "app/full_screen_run.h"
 #include "app/options.h"
-#include "app/outside_text.h"
-#include "app/terminal_refusal.h"
+#include "base/outside_text.h"
 #include "console/console.h"
+#include "console/progress_line.h"
 #include "console/signal_fd.h"
+#include "console/terminal_refusal.h"
 #include "platform/exit_status.h"
 #include "platform/machine.h"
 
@@ -59,7 +61,7 @@ int RunInTerminal(std::uint64_t rate, const sim::Game& game, const console::Held
     std::fputs("talmorven: needs an interactive terminal\n", stderr);
     return status::kNoTerminal;
   }
-  if (!app::SameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+  if (!console::SameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
     held.Release();
     std::fputs("talmorven: standard input and standard output must be the same terminal\n", stderr);
     return status::kNoTerminal;
@@ -72,9 +74,29 @@ int RunInTerminal(std::uint64_t rate, const sim::Game& game, const console::Held
     return exit.status;
   } catch (const console::TerminalError& error) {
     held.Release();
-    std::fputs(app::TerminalRefusalText(error, app::Utf8Locale()).c_str(), stderr);
+    std::fputs(console::TerminalRefusalText(error, base::Utf8Locale()).c_str(), stderr);
     return status::kNoTerminal;
   }
+}
+
+// The console's progress line as the --drawings run's report of its search.
+class ProgressOnTerminal final : public app::SearchProgress {
+ public:
+  explicit ProgressOnTerminal(std::FILE* out) : line_(out, console::ProgressLine::kNoTotal) {}
+  void Show(std::uint64_t done) override { line_.Show(done); }
+  void Clear() override { line_.Clear(); }
+
+ private:
+  console::ProgressLine line_;
+};
+
+// The --drawings run, its search shown on standard error if that is a
+// terminal; returns the exit status. The line, and the signals it holds, are
+// gone before the output is flushed, which may block.
+int RunDrawings(const app::Command& command) {
+  std::optional<ProgressOnTerminal> progress;
+  if (isatty(STDERR_FILENO) != 0) progress.emplace(stderr);
+  return app::RunDrawings(command.drawings, stdout, progress ? &*progress : nullptr, command.json, command.game);
 }
 
 // The status once standard output is flushed: output that could not be
@@ -98,8 +120,7 @@ int Perform(const app::Command& command, const console::HeldSignals& held) {
       std::fputs(app::VersionText().c_str(), stdout);
       return Written(status::kOk);
     case app::Command::Action::kDrawings:
-      return Written(app::RunDrawings(command.drawings, stdout, isatty(STDERR_FILENO) != 0 ? stderr : nullptr,
-                                      command.json, command.game));
+      return Written(RunDrawings(command));
     case app::Command::Action::kRun:
       break;
   }
@@ -139,7 +160,7 @@ bool MemoryEnough() {
   const auto parsed = app::ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
   if (const auto* error = std::get_if<app::UsageError>(&parsed)) {
     held.Release();
-    std::fputs(app::UsageErrorText(*error, app::Utf8Locale()).c_str(), stderr);
+    std::fputs(app::UsageErrorText(*error, base::Utf8Locale()).c_str(), stderr);
     return status::kUsage;
   }
   return Perform(std::get<app::Command>(parsed), held);

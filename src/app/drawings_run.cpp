@@ -2,7 +2,6 @@
 
 #include "app/json_line.h"
 #include "app/screen_from_cycle.h"
-#include "console/progress_line.h"
 #include "platform/exit_status.h"
 #include "sim/cycle.h"
 #include "sim/random_generator.h"
@@ -30,15 +29,13 @@ std::string ScreenText(const platform::Frame& frame) {
   return text;
 }
 
-int RunDrawings(std::uint64_t last, std::FILE* out, std::FILE* progress, bool json, const sim::Game& game) {
-  std::optional<console::ProgressLine> meter;
-  if (progress != nullptr) meter.emplace(progress, console::ProgressLine::kNoTotal);
+int RunDrawings(std::uint64_t last, std::FILE* out, SearchProgress* progress, bool json, const sim::Game& game) {
   // The search for the first cycle reports the drawings done; nothing else
   // takes long enough to report.
-  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), game, [&meter](std::uint64_t done) {
-    if (meter) meter->Show(done);
+  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), game, [progress](std::uint64_t done) {
+    if (progress != nullptr) progress->Show(done);
   });
-  if (meter) meter->Clear();
+  if (progress != nullptr) progress->Clear();
   const sim::ScreenValues values = cycle.At(last);  // what the screen of drawing `last` is printed from
   const std::optional<std::uint64_t> end = cycle.EndsAt();
   if (end && *end <= last) {

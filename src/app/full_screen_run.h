@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/forwarding_view.h"
-#include "app/pacer.h"
+#include "app/drawing_pacer.h"
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "sim/game.h"
@@ -21,7 +21,7 @@ namespace talmorven::app {
 class PacedView final : public ForwardingView, private BeforeWait {
  public:
   // Binds the pacer and the simulator, which exist only after this view does.
-  void Attach(Pacer& pacer, Simulator<>& simulator, platform::VideoAdapter& video) {
+  void Attach(DrawingPacer& pacer, Simulator<>& simulator, platform::VideoAdapter& video) {
     pacer_ = &pacer;
     simulator_ = &simulator;
     video_ = &video;
@@ -36,10 +36,10 @@ class PacedView final : public ForwardingView, private BeforeWait {
   // Carries out the put-off writes; the cursor move that ends them takes the frame.
   void ShowScreen() override {
     video_->RequestFrame();
-    simulator_->Flush();
+    simulator_->WritePending();
   }
 
-  Pacer* pacer_ = nullptr;
+  DrawingPacer* pacer_ = nullptr;
   Simulator<>* simulator_ = nullptr;
   platform::VideoAdapter* video_ = nullptr;
 };
@@ -66,7 +66,7 @@ class FullScreenRun {
   PacedView paced_;
   Simulator<> simulator_;
   std::optional<MachineClock> clock_;
-  std::optional<Pacer> pacer_;
+  std::optional<DrawingPacer> pacer_;
 };
 
 }  // namespace talmorven::app

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/option_table.h"
+#include "base/program_name.h"
 #include "app/options.h"
 #include "platform/exit_status.h"
 
@@ -109,6 +110,6 @@ std::string HelpText() {
          "\n" + ExitStatusText() + "\n" + std::string(kManual);
 }
 
-std::string VersionText() { return std::string(kProgram) + " " TALMORVEN_VERSION "\n" + std::string(kCopyright); }
+std::string VersionText() { return std::string(base::kProgram) + " " TALMORVEN_VERSION "\n" + std::string(kCopyright); }
 
 }  // namespace talmorven::app

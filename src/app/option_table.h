@@ -12,8 +12,6 @@
 
 namespace talmorven::app {
 
-inline constexpr std::string_view kProgram = "talmorven";
-
 // What an option asks for.
 enum class OptionKind { kHelp, kVersion, kDrawings, kJson, kRate, kSeed, kNumbers };
 

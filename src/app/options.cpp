@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "app/option_table.h"
-#include "app/outside_text.h"
+#include "base/outside_text.h"
+#include "base/program_name.h"
 #include "platform/exit_status.h"
 
 namespace talmorven::app {
@@ -217,7 +218,7 @@ std::variant<Command, UsageError> ParseWith(std::span<const Option> options, std
 }
 
 std::string UsageErrorText(const UsageError& error, bool utf8) {
-  return std::string(kProgram) + ": " + ShowOutsideText(error.problem, utf8) + "\nTry '" + std::string(kProgram) +
+  return std::string(base::kMessagePrefix) + base::ShowOutsideText(error.problem, utf8) + "\nTry '" + std::string(base::kProgram) +
          " --help'.\n";
 }
 

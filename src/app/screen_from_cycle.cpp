@@ -20,7 +20,7 @@ std::optional<platform::ProcessExit> ShowScreenOf(platform::Machine& machine, co
     screen.ShowDrawResult(values.count, values.drawn, values.tallies);
     if (lastIsWin) screen.ShowWinningDraw(win->hits, win->sorted);
     if (values.theEnd) screen.ShowEndMessage();
-    simulator.Flush();
+    simulator.WritePending();
   } catch (const platform::ProcessExit& exit) {
     return exit;
   }

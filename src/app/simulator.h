@@ -54,7 +54,7 @@ class Simulator {
   }
 
   // Carries out any screen writes still pending, so video memory shows the screen as it stands.
-  void Flush() { text_.Flush(); }
+  void WritePending() { text_.WritePending(); }
 
   screen::SimulationScreen& Screen() { return screen_; }
   runtime::KeyTrap& Trap() { return trap_; }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/key_map.h"
 #include "platform/keyboard.h"
 
 namespace talmorven::console {
@@ -15,55 +16,15 @@ namespace {
 
 namespace keys = platform::keys;
 
-// The PC keyboard's rows, unshifted and shifted, with the key number of each
-// row's first key.
-struct KeyRow {
-  std::string_view plain;
-  std::string_view shifted;
-  std::uint8_t first;
-};
-constexpr std::array<KeyRow, 4> kKeyRows{{
-    {"1234567890-=", "!@#$%^&*()_+", 2},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
-    {"zxcvbnm,./", "ZXCVBNM<>?", 44},
-}};
-constexpr std::uint8_t kBackslashKey = 43;
+// What most terminals send for Backspace, where the PC's key types 8.
+constexpr int kDelete = 127;
 
-// Key number of each printable ASCII character (0 where the PC has none).
-constexpr std::array<std::uint8_t, 128> MakePrintableKeys() {
-  std::array<std::uint8_t, 128> table{};
-  for (const KeyRow& row : kKeyRows) {
-    for (std::size_t i = 0; i < row.plain.size(); ++i) {
-      const auto number = static_cast<std::uint8_t>(row.first + i);
-      table[static_cast<unsigned char>(row.plain[i])] = number;
-      table[static_cast<unsigned char>(row.shifted[i])] = number;
-    }
-  }
-  table['\\'] = kBackslashKey;
-  table['|'] = kBackslashKey;
-  table[' '] = keys::kSpace;
-  return table;
-}
-constexpr std::array<std::uint8_t, 128> kPrintableKeys = MakePrintableKeys();
-
-// What one input code stands for: a key number and the character it types.
+// What one ncurses key code stands for: a key number and the character it types.
 struct KeyMapping {
   int code;
   std::uint8_t keyNumber;
   std::uint8_t character;
 };
-
-// Characters that control keys type.
-constexpr std::array<KeyMapping, 6> kControlKeys{{
-    {13, keys::kEnter, 13},
-    {10, keys::kEnter, 10},  // Ctrl+Enter on the PC
-    {9, keys::kTab, 9},
-    {8, keys::kBackspace, 8},
-    {127, keys::kBackspace, 8},  // what most terminals send for Backspace
-    {27, keys::kEscape, 27},
-}};
-constexpr int kCtrlC = 3;
 
 // ncurses key codes, of keys that mostly type no character.
 constexpr std::array<KeyMapping, 15> kCodeKeys{{
@@ -123,17 +84,17 @@ bool IsF1Sequence(const char* sequence) {
 }
 
 std::optional<KeyEvent> KeyDecoder::Step(Input input, bool beforeF1, Clock::time_point now) {
-  const std::optional<Clock::time_point> escapeAt = std::exchange(escapeAt_, std::nullopt);
   if (IsEscape(input)) {
     // Escape at once followed by F1 is how some terminals send Alt+F1.
-    if (beforeF1) return std::nullopt;
-    escapeAt_ = now;
+    if (beforeF1) {
+      escapeThenOne_.Forget();
+      return std::nullopt;
+    }
+    escapeThenOne_.Escape(now);
     return Translate(input);
   }
-  const bool one = !input.keyCode && input.code == '1';
-  if (one && escapeAt && now >= *escapeAt && now - *escapeAt <= kEscapeOneWindow) {
-    return KeyEvent{KeyEvent::Kind::kKeyDown, keys::kF1, 0};
-  }
+  const auto character = static_cast<std::uint8_t>(input.keyCode ? 0 : input.code);
+  if (escapeThenOne_.CompletesPair(character, now)) return KeyEvent{KeyEvent::Kind::kKeyDown, keys::kF1, 0};
   return Translate(input);
 }
 
@@ -144,17 +105,10 @@ bool KeyDecoder::IsF1(Input input) const {
 
 std::optional<KeyEvent> KeyDecoder::Translate(Input input) const {
   if (input.keyCode) return TranslateKeyCode(input.code);
-  const int code = input.code;
-  if (code == kCtrlC) return KeyEvent{KeyEvent::Kind::kBreak, 0, 0};
-  for (const KeyMapping& key : kControlKeys) {
-    if (key.code == code) return KeyEvent{KeyEvent::Kind::kKeyDown, key.keyNumber, key.character};
-  }
-  // Ctrl with a letter types codes 1 to 26 on the letter's key.
-  if (code >= 1 && code <= 26) {
-    return KeyEvent{KeyEvent::Kind::kKeyDown, kPrintableKeys['a' + code - 1], static_cast<std::uint8_t>(code)};
-  }
-  if (code >= ' ' && code < 127) {
-    return KeyEvent{KeyEvent::Kind::kKeyDown, kPrintableKeys[code], static_cast<std::uint8_t>(code)};
+  if (input.code == platform::kBreakCode) return KeyEvent{KeyEvent::Kind::kBreak, 0, 0};
+  if (input.code == kDelete) return KeyEvent{KeyEvent::Kind::kKeyDown, keys::kBackspace, 8};
+  if (const auto key = platform::KeyTyping(input.code)) {
+    return KeyEvent{KeyEvent::Kind::kKeyDown, key->keyNumber, key->character};
   }
   return std::nullopt;  // other control codes and characters beyond ASCII
 }

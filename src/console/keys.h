@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/escape_then_one.h"
+
 namespace talmorven::console {
 
 // One item read from ncurses: a character, or a key code when `keyCode` is set.
@@ -59,14 +61,12 @@ bool IsF1Sequence(const char* sequence);
 // KEY_F(1 + 12m) means F1 with a modifier on this terminal (it means another
 // key on some, where kf13 is Shift+F3).
 //
-// Escape then 1 within a second stands for F1, for terminals that keep F1 to
-// themselves: the Escape is delivered as itself, the 1 becomes an F1 press.
-// The pair may come in one batch (Alt+1 in many terminals) or in two.
+// Escape then 1 stands for F1 (platform/escape_then_one.h); the pair may
+// come in one batch (Alt+1 in many terminals) or in two.
 class KeyDecoder {
  public:
-  using Clock = std::chrono::steady_clock;
-  // How long after an Escape a 1 still makes it the pair.
-  static constexpr std::chrono::milliseconds kEscapeOneWindow{1000};
+  using Clock = platform::EscapeThenOne::Clock;
+  static constexpr std::chrono::milliseconds kEscapeOneWindow = platform::EscapeThenOne::kWindow;
 
   explicit KeyDecoder(std::array<bool, 5> modifiedF1) : modifiedF1_(modifiedF1) {}
 
@@ -93,8 +93,7 @@ class KeyDecoder {
   std::optional<KeyEvent> TranslateKeyCode(int code) const;
 
   std::array<bool, 5> modifiedF1_;
-  // When the Escape that the next input follows at once came, if it did.
-  std::optional<Clock::time_point> escapeAt_;
+  platform::EscapeThenOne escapeThenOne_;
 };
 
 }  // namespace talmorven::console

@@ -1,5 +1,7 @@
 #include "console/palette.h"
 
+#include "platform/classic_palette.h"
+
 namespace talmorven::console {
 
 namespace {
@@ -11,11 +13,6 @@ constexpr std::array<int, 16> kCubeColours{16, 19, 34, 37, 124, 127, 130, 248, 2
 // The PC orders its colours blue, green, cyan, red...; terminals red, green,
 // yellow, blue...: blue and red (and cyan and yellow) trade places.
 constexpr std::array<int, 8> kAnsiColours{0, 4, 2, 6, 1, 5, 3, 7};
-
-// The PC's own colours as 0xRRGGBB.
-constexpr std::array<int, 16> kClassicRgb{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                          0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                          0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 constexpr int kGrey = 7;
 constexpr int kBlack = 0;
@@ -39,7 +36,7 @@ int TerminalColour(Palette palette, int pcColour) {
   const int colour = pcColour & 15;
   switch (palette) {
     case Palette::kDirect:
-      return kClassicRgb[colour];
+      return static_cast<int>(platform::kClassicRgb[colour]);
     case Palette::k256:
       return kCubeColours[colour];
     case Palette::kSixteen:

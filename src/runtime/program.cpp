@@ -15,7 +15,7 @@ void Program::StartProgram() {
 
 void Program::EndProgram() {
   platform::VideoAdapter& video = machine_.video;
-  screen_.Flush();  // the screen as the run left it, the deferred fields included
+  screen_.WritePending();  // the screen as the run left it, the deferred fields included
   printer_.LineEnd();
   if (video.Mode() != startupMode_) {
     video.SetMode(startupMode_);

@@ -8,8 +8,8 @@ namespace talmorven::screen {
 namespace {
 
 // Whether a field shows a value already: written last as the same bits.
-bool Shows(const std::optional<sim::Single>& rendered, sim::Single value) {
-  return rendered && std::bit_cast<std::uint32_t>(*rendered) == std::bit_cast<std::uint32_t>(value);
+bool Shows(const std::optional<sim::Single>& written, sim::Single value) {
+  return written && std::bit_cast<std::uint32_t>(*written) == std::bit_cast<std::uint32_t>(value);
 }
 
 }  // namespace
@@ -36,24 +36,24 @@ void DeferredFields::Note(std::uint8_t table, DeferredPoll at) {
   trap_.PollExitKey();
 }
 
-void DeferredFields::Render() {
+void DeferredFields::WriteOut() {
   if (!latest_) return;  // nothing stored since the screen was last written
   const platform::VideoAdapter::HoldFrames hold(screen_.Display());
-  for (std::size_t table = 0; table < kTables; ++table) RenderTable(table);
+  for (std::size_t table = 0; table < kTables; ++table) WriteOutTable(table);
   const Pen pen = progress_[*latest_].pen;
   screen_.PlaceCursor(pen.place.row, pen.place.column);
   screen_.SetColours(pen.foreground);
   latest_.reset();  // the text screen now stands where the run left it
 }
 
-void DeferredFields::RenderTable(std::size_t table) {
+void DeferredFields::WriteOutTable(std::size_t table) {
   const std::span<const DeferredField> fields = tables_[table];
   const Values& values = values_[table];
-  auto& rendered = rendered_[table];
+  auto& written = written_[table];
   const std::size_t count = fields.size();
   const std::size_t held = Held(table);
   bool changed = false;
-  for (std::size_t f = 0; f < held; ++f) changed = changed || !Shows(rendered[f], values[f]);
+  for (std::size_t f = 0; f < held; ++f) changed = changed || !Shows(written[f], values[f]);
   if (!changed) return;
   const std::size_t done = *latest_ == table ? progress_[table].done : count;
   for (std::size_t n = 0; n < count; ++n) {
@@ -68,7 +68,7 @@ void DeferredFields::RenderTable(std::size_t table) {
       printer_.BeginPrint();
     }
     printer_.PrintNumber(values[f], field.ending);
-    rendered[f] = values[f];
+    written[f] = values[f];
   }
 }
 

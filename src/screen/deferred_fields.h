@@ -1,5 +1,5 @@
 // The two deferred operations at run time: each run stores its fields'
-// values and writes nothing; Render formats them into video memory (the
+// values and writes nothing; WriteOut formats them into video memory (the
 // tables they follow are worked out at compile time in deferred_tables.h).
 // How a write travels from a screen step to the terminal:
 //
@@ -11,9 +11,9 @@
 //   3. deferred_tables.h, at compile time: the two operations run after every
 //      drawing become fields, and for each poll the pen and the fields stored
 //      so far; anything such an operation may not do does not build.
-//   4. here: a run of one stores each field's value after its poll; Render
+//   4. here: a run of one stores each field's value after its poll; WriteOut
 //      formats the fields into video memory when the console wants a frame,
-//      before any other operation, and on TextScreen::Flush.
+//      before any other operation, and on TextScreen::WritePending.
 //   5. text_screen.h: handing the cursor to the display takes the frame the
 //      console asked for, unless frames are held (inside a step).
 //   console thread
@@ -40,7 +40,7 @@
 namespace talmorven::screen {
 
 // The values of the deferred operations' fields, stored at their polls, and
-// their rendering into video memory.
+// their writing out into video memory.
 class DeferredFields final {
  public:
   static constexpr std::size_t kTables = 2;
@@ -51,7 +51,7 @@ class DeferredFields final {
 
   // Runs a deferred operation: a poll before every action and after the last,
   // each field's value stored right after its poll; `value(argument)` gives
-  // it. A frame the console asked for is rendered and taken at the end.
+  // it. A frame the console asked for is written out and taken at the end.
   template <const auto& kTable, class Value>
   void Run(Value value) {
     static_assert(kTable.index < kTables && kTable.fields.size() <= kMaxFields);
@@ -61,14 +61,14 @@ class DeferredFields final {
     progress_[kTable.index] = kTable.end;
     latest_.emplace(kTable.index);
     if (screen_.Display().FrameWanted()) [[unlikely]] {
-      Render();
+      WriteOut();
       screen_.SyncCursor();  // the frame is taken here
     }
   }
 
   // Formats the tables in which a field changed into video memory, with
   // frames held, and leaves the cursor and colours where the latest run left them.
-  void Render();
+  void WriteOut();
 
  private:
   using Values = std::array<sim::Single, kMaxFields>;
@@ -93,11 +93,11 @@ class DeferredFields final {
   // How many fields of a table hold a value: the first ones, as a run stores
   // them in order; all of them once a run of the table has finished.
   std::size_t Held(std::size_t table) const;
-  // Renders a table in which a field changed, every field of it that holds a
+  // Writes out a table in which a field changed, every field of it that holds a
   // value, in the order they were stored: what this run has not reached yet
   // first. A field's text may run into the next one's first cells (a tally
   // past 9,999,999 does), so the fields after one are written again too.
-  void RenderTable(std::size_t table);
+  void WriteOutTable(std::size_t table);
 
   TextScreen& screen_;
   Printer& printer_;
@@ -106,15 +106,15 @@ class DeferredFields final {
   std::array<Values, kTables> values_{};
   // How far the latest run of each table got.
   std::array<DeferredProgress, kTables> progress_{};
-  // The table that ran latest since the screen was last rendered or written;
-  // none: the text screen stands where the last written operation or Render left it.
+  // The table that ran latest since the screen was last written out or written;
+  // none: the text screen stands where the last written operation or WriteOut left it.
   std::optional<std::uint8_t> latest_;
   // Held as it was before a poll of the latest run was noted: noting
   // overwrites progress_, and a run cut short there never stores its later
   // fields again.
   std::array<std::uint8_t, kTables> stored_{};
-  // What Render last wrote of each field; none: never written.
-  std::array<std::array<std::optional<sim::Single>, kMaxFields>, kTables> rendered_{};
+  // What WriteOut last wrote of each field; none: never written.
+  std::array<std::array<std::optional<sim::Single>, kMaxFields>, kTables> written_{};
 };
 
 }  // namespace talmorven::screen

@@ -1,5 +1,5 @@
 // The two deferred operations as tables, worked out when the program is
-// compiled from their steps (the store and render at run time are in
+// compiled from their steps (the store and write-out at run time are in
 // deferred_fields.h). How a write travels from a screen step to the terminal:
 //
 //   program thread
@@ -11,8 +11,8 @@
 //      become fields, and for each poll the pen and the fields stored so far;
 //      anything such an operation may not do does not build.
 //   4. deferred_fields.h: a run of one stores each field's value after its
-//      poll; Render formats the fields into video memory when the console
-//      wants a frame, before any other operation, and on TextScreen::Flush.
+//      poll; WriteOut formats the fields into video memory when the console
+//      wants a frame, before any other operation, and on TextScreen::WritePending.
 //   5. text_screen.h: handing the cursor to the display takes the frame the
 //      console asked for, unless frames are held (inside a step).
 //   console thread

@@ -155,7 +155,7 @@ std::span<const Step> SimulationScreen::DrawResultSteps() { return kDrawResultAc
 std::span<const Step> SimulationScreen::WinningDrawSteps() { return kWinningDrawActions; }
 
 void SimulationScreen::RunNow(std::span<const Step> actions, const StepRunner::Arguments& arguments) {
-  deferred_.Render();
+  deferred_.WriteOut();
   runner_.RunNow(actions, arguments);
 }
 

@@ -4,8 +4,8 @@
 // table of steps (screen/steps.h); the tables are in the .cpp file.
 //
 // The two operations that run after every drawing keep their fields as values
-// (screen/deferred_fields.h), rendered when the console asks for a frame,
-// before any other operation, when the run ends and on a flush.
+// (screen/deferred_fields.h), written out when the console asks for a frame,
+// before any other operation, when the run ends and on WritePending.
 #pragma once
 
 #include <span>
@@ -20,7 +20,7 @@ namespace talmorven::screen {
 
 class SimulationScreen final : public sim::SimulationView, public PendingWrites {
  public:
-  // Puts its deferred fields in the text screen's flush while it lives.
+  // Puts its deferred fields in the text screen's pending writes while it lives.
   SimulationScreen(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap);
   ~SimulationScreen();
   SimulationScreen(const SimulationScreen&) = delete;
@@ -51,11 +51,11 @@ class SimulationScreen final : public sim::SimulationView, public PendingWrites 
   static std::span<const Step> DrawResultSteps();
   static std::span<const Step> WinningDrawSteps();
 
-  // Renders the deferred fields that changed, with frames held; TextScreen::Flush calls it.
-  void Render() override { deferred_.Render(); }
+  // Writes the deferred fields that changed into video memory, with frames held; TextScreen::WritePending calls it.
+  void WriteOut() override { deferred_.WriteOut(); }
 
  private:
-  // Renders the deferred fields, then runs a table at once.
+  // Writes out the deferred fields, then runs a table at once.
   void RunNow(std::span<const Step> actions, const StepRunner::Arguments& arguments);
 
   TextScreen& screen_;

@@ -20,11 +20,11 @@ inline constexpr int kTextWindowRows = 24;  // rows 1 to 24 scroll; row 25 never
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
 
 // Screen writes a layer above keeps as values (the simulator's deferred
-// fields); the text screen has them rendered before anyone looks (the
-// program's end, a flush).
+// fields); the text screen has them written out before anyone looks
+// (the program's end, WritePending).
 class PendingWrites {
  public:
-  virtual void Render() = 0;
+  virtual void WriteOut() = 0;
 
  protected:
   ~PendingWrites() = default;
@@ -92,11 +92,11 @@ class TextScreen {
     }
   }
 
-  // The screen's one flush: has the writes kept as values rendered into
-  // video memory, then hands the cursor to the display (where a frame the
+  // Has the writes kept as values written out into video memory,
+  // then hands the cursor to the display (where a frame the
   // console asked for is taken).
-  void Flush() {
-    if (pending_ != nullptr) pending_->Render();
+  void WritePending() {
+    if (pending_ != nullptr) pending_->WriteOut();
     SyncCursor();
   }
   // Who puts writes off, if anyone: the simulator's screen while it lives.

@@ -89,7 +89,7 @@ std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at, cons
       ForwardingView::ShowWinningDraw(hits, sorted);
     }
     void Note(std::uint64_t n) {
-      simulator->Flush();
+      simulator->WritePending();
       (*frames)[n] = {machine->video.Capture(), lastWin};
     }
     const std::set<std::uint64_t>* at;

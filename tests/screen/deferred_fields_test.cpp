@@ -211,7 +211,7 @@ TEST(DeferredFields, TheExitKeyAtAnyPollLeavesTheScreenOfThatPoll) {
     for (const bool everyPoll : {false, true}) {
       InMemoryRun<> run(1, sim::RandomGenerator(), Polls::kWatched);
       run.polls.atPoll = [&, polls = std::uint64_t{0}]() mutable {
-        if (everyPoll) run.simulator.Flush();
+        if (everyPoll) run.simulator.WritePending();
         if (++polls == poll) run.PressF1();
       };
       const auto exit = run.Run();
@@ -318,7 +318,7 @@ TEST(DeferredFields, ExitKeyAtAnyBoundaryLeavesOnlyWholeSteps) {
       } catch (const talmorven::testing::StopRun&) {
         stopped = true;
       }
-      text.Flush();  // what a frame would show
+      text.WritePending();  // what a frame would show
       const Frame frame = machine.video.Capture();
       std::size_t done = 0;
       for (std::size_t i = 0; i < c.fields.size(); ++i) {
@@ -357,7 +357,7 @@ struct PollRig {
   }
   // What a frame would show now, and the colours in force.
   std::tuple<Frame, int, int, int> Seen() {
-    text.Flush();
+    text.WritePending();
     return {machine.video.Capture(), text.Foreground(), text.Background(), text.Border()};
   }
 
@@ -405,9 +405,9 @@ TEST(DeferredFields, AnyPollLeavesWhatWritingTheTableStepByStepLeaves) {
     for (std::uint64_t k = 1;; ++k) {
       PollRig deferred, reference;
       c.before(deferred.screen);
-      if (k % 2 == 0) deferred.text.Flush();  // the fields before rendered already, or not yet
+      if (k % 2 == 0) deferred.text.WritePending();  // the fields before rendered already, or not yet
       c.before(reference.screen);
-      reference.text.Flush();
+      reference.text.WritePending();
       const bool ended = deferred.EndAt(k, [&] {
         if (c.winning) return deferred.screen.ShowWinningDraw(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]});
         deferred.screen.ShowDrawResult(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]}, {a[7], a[8], a[9], a[10]});

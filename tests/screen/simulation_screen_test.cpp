@@ -301,7 +301,7 @@ TEST(SimulationScreen, ColoursInForceAndCursorAfterEachOperation) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     c.call(run.screen);
-    run.simulator.Flush();  // what a frame would show
+    run.simulator.WritePending();  // what a frame would show
     EXPECT_EQ(run.text.Foreground(), c.foreground);
     EXPECT_EQ(run.text.Background(), c.background);
     EXPECT_EQ(run.text.Border(), c.border);
@@ -328,11 +328,11 @@ TEST(SimulationScreen, TheTextScreensFlushRendersTheFieldsWhileTheScreenLives) {
     screen.ShowStartScreen(kSelected);
     screen.ShowDrawResult(12345, {41, 9, 27, 10, 22, 16}, {7, 0, 0, 0});
     EXPECT_EQ(Text(rig.video.Capture(), 11, 1, 10), std::string(10, ' '));  // stored, not yet written
-    rig.screen.Flush();
+    rig.screen.WritePending();
     EXPECT_EQ(Text(rig.video.Capture(), 11, 1, 10), "    12,345");
   }
   rig.screen.SetCursorPosition(3, 5);
-  rig.screen.Flush();
+  rig.screen.WritePending();
   const Frame frame = rig.video.Capture();
   EXPECT_EQ(Text(frame, 11, 1, 10), "    12,345");
   EXPECT_EQ(frame.cursorRow * 100 + frame.cursorColumn, 204);

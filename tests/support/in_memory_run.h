@@ -85,7 +85,7 @@ struct InMemoryRun {
   void PressF1() { machine.keyboard.KeyDown(platform::keys::kF1, 0); }
   // The screen as a frame would show it now: the deferred fields are rendered first.
   platform::Frame Screen() {
-    simulator.Flush();
+    simulator.WritePending();
     return machine.video.Capture();
   }
   const sim::ProgramState& State() const { return simulator.State(); }

@@ -91,7 +91,7 @@ std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, st
   try {
     return simulator.Run();
   } catch (const StopRun&) {
-    simulator.Flush();
+    simulator.WritePending();
   }
   return std::nullopt;
 }

@@ -38,7 +38,7 @@ class BeforeWait {
   ~BeforeWait() = default;
 };
 
-class Pacer {
+class DrawingPacer {
  public:
   // The shortest gap for at most `rate` drawings a second, rounded up to a whole nanosecond.
   static constexpr PaceClock::Duration PeriodFor(std::uint64_t rate) {
@@ -59,7 +59,7 @@ class Pacer {
     return PaceClock::Duration((GroupFor(rate) * kSecond + rate - 1) / rate);
   }
 
-  Pacer(std::uint64_t rate, PaceClock& clock, const sim::ExitKeyTrap& trap)
+  DrawingPacer(std::uint64_t rate, PaceClock& clock, const sim::ExitKeyTrap& trap)
       : period_(GroupPeriodFor(rate)), group_(GroupFor(rate)), clock_(clock), trap_(trap) {}
 
   // Called once per drawing: the first time returns at once; after that,

@@ -1,7 +1,7 @@
 // The speed limit of --rate over a clock of the test's own: the gaps, a
 // stall, and the exit key during a wait; then the whole program paced over
 // the in-memory machine, ended by F1 in the middle of a wait.
-#include "app/pacer.h"
+#include "app/drawing_pacer.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,7 @@ struct PacedDrawings {
   PressableTrap trap;
   FakeClock clock{trap};
   ScreenLog log{clock};
-  Pacer pacer;
+  DrawingPacer pacer;
 };
 
 std::vector<Duration> Gaps(const std::vector<TimePoint>& starts) {
@@ -122,24 +122,24 @@ std::vector<Duration> Gaps(const std::vector<TimePoint>& starts) {
   return gaps;
 }
 
-TEST(Pacer, PeriodIsTheSecondOverTheRateRoundedUp) {
-  EXPECT_EQ(Pacer::PeriodFor(1), 1s);
-  EXPECT_EQ(Pacer::PeriodFor(3), 333'333'334ns);  // 333,333,333 ns would let a little over 3 through
-  EXPECT_EQ(Pacer::PeriodFor(7), 142'857'143ns);
-  EXPECT_EQ(Pacer::PeriodFor(1000), 1ms);
-  EXPECT_EQ(Pacer::PeriodFor(1'000'000'000), 1ns);
+TEST(DrawingPacer, PeriodIsTheSecondOverTheRateRoundedUp) {
+  EXPECT_EQ(DrawingPacer::PeriodFor(1), 1s);
+  EXPECT_EQ(DrawingPacer::PeriodFor(3), 333'333'334ns);  // 333,333,333 ns would let a little over 3 through
+  EXPECT_EQ(DrawingPacer::PeriodFor(7), 142'857'143ns);
+  EXPECT_EQ(DrawingPacer::PeriodFor(1000), 1ms);
+  EXPECT_EQ(DrawingPacer::PeriodFor(1'000'000'000), 1ns);
   for (const std::uint64_t rate : {1u, 3u, 7u, 60u, 999'999'999u}) {
-    EXPECT_GE(Pacer::PeriodFor(rate) * rate, 1s) << rate;
+    EXPECT_GE(DrawingPacer::PeriodFor(rate) * rate, 1s) << rate;
   }
 }
 
-TEST(Pacer, EachGapIsAtLeastAPeriodAndALateDrawingIsNotMadeUp) {
+TEST(DrawingPacer, EachGapIsAtLeastAPeriodAndALateDrawingIsNotMadeUp) {
   struct Case {
     std::uint64_t rate;
     std::vector<Duration> work;  // what each drawing takes
     std::vector<Duration> gaps;  // between the starts of two drawings
   };
-  const Duration p = Pacer::PeriodFor(3);
+  const Duration p = DrawingPacer::PeriodFor(3);
   const Case cases[] = {
       // Quick drawings start a period apart; the first starts at once.
       {3, {0ns, 0ns, 0ns, 0ns}, {p, p, p}},
@@ -159,8 +159,8 @@ TEST(Pacer, EachGapIsAtLeastAPeriodAndALateDrawingIsNotMadeUp) {
 
 // A wait that wakes up late is followed by a full period from when it
 // woke, not by the rest of the period the schedule had in mind.
-TEST(Pacer, AfterAnOversleepTheNextGapIsStillAFullPeriod) {
-  const Duration p = Pacer::PeriodFor(3);
+TEST(DrawingPacer, AfterAnOversleepTheNextGapIsStillAFullPeriod) {
+  const Duration p = DrawingPacer::PeriodFor(3);
   struct Case {
     std::deque<Duration> oversleeps;
     std::vector<Duration> gaps;
@@ -178,7 +178,7 @@ TEST(Pacer, AfterAnOversleepTheNextGapIsStillAFullPeriod) {
 
 // Above a million a second, drawings go in groups a microsecond apart: each
 // group as at most the rate lets through, the drawings in it at once.
-TEST(Pacer, HighRatesPaceGroupsOfDrawings) {
+TEST(DrawingPacer, HighRatesPaceGroupsOfDrawings) {
   struct Case {
     std::uint64_t rate;
     std::uint64_t group;
@@ -186,8 +186,8 @@ TEST(Pacer, HighRatesPaceGroupsOfDrawings) {
   };
   for (const Case& c : {Case{1'000'000, 1, 1us}, Case{1'000'001, 2, 2us}, Case{2'000'000, 2, 1us},
                         Case{999'999'999, 1000, 1001ns}, Case{1'000'000'000, 1000, 1us}}) {
-    EXPECT_EQ(Pacer::GroupFor(c.rate), c.group) << c.rate;
-    EXPECT_EQ(Pacer::GroupPeriodFor(c.rate), c.period) << c.rate;
+    EXPECT_EQ(DrawingPacer::GroupFor(c.rate), c.group) << c.rate;
+    EXPECT_EQ(DrawingPacer::GroupPeriodFor(c.rate), c.period) << c.rate;
     PacedDrawings run(c.rate);
     const std::vector<TimePoint> starts = run.Run(std::vector<Duration>(3 * c.group, 0ns));
     for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -196,22 +196,22 @@ TEST(Pacer, HighRatesPaceGroupsOfDrawings) {
   }
 }
 
-TEST(Pacer, ShowsTheScreenBeforeEveryWaitAndOnlyThen) {
+TEST(DrawingPacer, ShowsTheScreenBeforeEveryWaitAndOnlyThen) {
   PacedDrawings run(3);
-  const Duration p = Pacer::PeriodFor(3);
+  const Duration p = DrawingPacer::PeriodFor(3);
   const std::vector<TimePoint> starts = run.Run({1ms, 5 * p, 1ms, 0ns});
   // No wait before the first drawing, none after the stall.
   EXPECT_EQ(run.log.shownAt, (std::vector<TimePoint>{starts[0] + 1ms, starts[2] + 1ms}));
 }
 
-TEST(Pacer, OtherKeysLeaveTheWaitAsItIs) {
+TEST(DrawingPacer, OtherKeysLeaveTheWaitAsItIs) {
   PacedDrawings run(1);
   run.clock.keys = {{TimePoint(200ms)}, {TimePoint(300ms)}, {TimePoint(900ms)}};
   EXPECT_EQ(Gaps(run.Run({0ns, 0ns})), std::vector<Duration>{1s});
   EXPECT_EQ(run.clock.waits, 4) << "woken by each key, then waited on";
 }
 
-TEST(Pacer, TheExitKeyEndsTheWaitAtOnce) {
+TEST(DrawingPacer, TheExitKeyEndsTheWaitAtOnce) {
   struct Case {
     const char* name;
     std::deque<Key> keys;

@@ -1,4 +1,4 @@
-#include "app/outside_text.h"
+#include "base/outside_text.h"
 
 #include <clocale>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-namespace talmorven::app {
+namespace talmorven::base {
 namespace {
 
 TEST(OutsideText, ControlsAndEveryByteThatIsNotWellFormedTextAreShownAsHex) {
@@ -129,4 +129,4 @@ TEST(OutsideText, TheCodesetComesFromTheLocale) {
 }
 
 }  // namespace
-}  // namespace talmorven::app
+}  // namespace talmorven::base

@@ -1,28 +1,29 @@
-#include "app/terminal_refusal.h"
+#include "console/terminal_refusal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "app/outside_text.h"
+#include "base/outside_text.h"
+#include "base/program_name.h"
 
-namespace talmorven::app {
+namespace talmorven::console {
 
-std::string TerminalRefusalText(const console::TerminalError& error, bool utf8) {
-  using Reason = console::UnusableType::Reason;
-  std::string line = "talmorven: ";
+std::string TerminalRefusalText(const TerminalError& error, bool utf8) {
+  using Reason = UnusableType::Reason;
+  std::string line(base::kMessagePrefix);
   const auto& unusable = error.Type();
   if (!unusable) return line + error.what() + "\n";
   if (unusable->type.empty()) return line + "no terminal type: TERM is not set, or empty\n";
-  const std::string type = "terminal type '" + ShowOutsideText(unusable->type, utf8) + "'";
+  const std::string type = "terminal type '" + base::ShowOutsideText(unusable->type, utf8) + "'";
   switch (unusable->reason) {
     case Reason::kHardCopyOrGeneric:
       return line + type + " is a hard-copy or generic type\n";
     case Reason::kNoEntry:
       return line + "cannot use " + type + ": no terminfo entry describes it\n";
     case Reason::kUnreadableEntry:
-      return line + "cannot use " + type + ": cannot open its terminfo entry " + ShowOutsideText(unusable->file, utf8) +
+      return line + "cannot use " + type + ": cannot open its terminfo entry " + base::ShowOutsideText(unusable->file, utf8) +
              ": " + std::strerror(unusable->error) + "\n";
     case Reason::kLacksCapability:
       break;
@@ -38,4 +39,4 @@ bool SameTerminal(int input, int output) {
   return S_ISCHR(in.st_mode) && S_ISCHR(out.st_mode) && in.st_rdev == out.st_rdev;
 }
 
-}  // namespace talmorven::app
+}  // namespace talmorven::console

@@ -1,4 +1,4 @@
-#include "app/terminal_refusal.h"
+#include "console/terminal_refusal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,12 +10,10 @@
 #include <cstring>
 #include <string>
 
-namespace talmorven::app {
+namespace talmorven::console {
 namespace {
 
 TEST(TerminalRefusal, NamesTheTypeEscapedAndWhy) {
-  using console::TerminalError;
-  using console::UnusableType;
   using Reason = UnusableType::Reason;
   struct Case {
     TerminalError error;
@@ -99,4 +97,4 @@ TEST(SameTerminal, OnlyOneTerminalDeviceHoweverItIsOpened) {
 }
 
 }  // namespace
-}  // namespace talmorven::app
+}  // namespace talmorven::console

@@ -1,4 +1,4 @@
-#include "app/pacer.h"
+#include "app/drawing_pacer.h"
 
 #if TALMORVEN_HAVE_TIMER_SLACK
 #include <sys/prctl.h>
@@ -8,7 +8,7 @@
 
 namespace talmorven::app {
 
-void Pacer::WaitForGroup(BeforeWait& before) {
+void DrawingPacer::WaitForGroup(BeforeWait& before) {
   // One reading of the clock a group when no wait is due: at a high rate
   // the clock is most of what pacing costs.
   const PaceClock::TimePoint now = clock_.Now();
@@ -23,7 +23,7 @@ void Pacer::WaitForGroup(BeforeWait& before) {
 
 // The key events are counted before the exit key is looked at: a press
 // between the look and the wait then ends the wait at once.
-void Pacer::WaitOut(PaceClock::TimePoint due) {
+void DrawingPacer::WaitOut(PaceClock::TimePoint due) {
   for (;;) {
     const std::uint64_t seen = clock_.KeyEvents();
     if (trap_.PressReady() || clock_.Now() >= due) return;

@@ -1,4 +1,4 @@
-#include "app/outside_text.h"
+#include "base/outside_text.h"
 
 #include <langinfo.h>
 #include <strings.h>
@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <cwctype>
 
-namespace talmorven::app {
+namespace talmorven::base {
 
 namespace {
 
@@ -101,4 +101,4 @@ bool Utf8Locale() {
   return codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
 }
 
-}  // namespace talmorven::app
+}  // namespace talmorven::base

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace talmorven::app {
+namespace talmorven::base {
 
 // `text` as a message may show it: C0 controls, DEL and every byte that is
 // not part of a printable character as \xNN. Where the locale's codeset is
@@ -18,4 +18,4 @@ std::string ShowOutsideText(std::string_view text, bool utf8);
 // Whether the codeset of the locale's character type is UTF-8.
 bool Utf8Locale();
 
-}  // namespace talmorven::app
+}  // namespace talmorven::base
