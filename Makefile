@@ -20,10 +20,10 @@ DESTDIR =
 # The Debian packages live in the system's Python, whatever python3 comes first on PATH.
 PYTHON3 ?= /usr/bin/python3
 
-# CMake fixes the directories when it configures, and the manual names them:
-# the build folder is configured again only when they changed, or at first.
 # The build folder; another one (BINARY_DIR=...) keeps a test's build apart.
 BINARY_DIR = build/binary
+# CMake fixes the directories when it configures, and the manual names them:
+# the build folder is configured again only when they changed, or at first.
 directories = -DCMAKE_INSTALL_PREFIX="$(prefix)" -DCMAKE_INSTALL_BINDIR="$(bindir)" \
   -DCMAKE_INSTALL_DATAROOTDIR="$(datarootdir)" -DCMAKE_INSTALL_MANDIR="$(mandir)" -DCMAKE_INSTALL_DOCDIR="$(docdir)"
 configured = $(BINARY_DIR)/make-directories.txt
