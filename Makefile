@@ -23,7 +23,8 @@ PYTHON3 ?= /usr/bin/python3
 # The build folder; another one (BINARY_DIR=...) keeps a test's build apart.
 BINARY_DIR = build/binary
 # CMake fixes the directories when it configures, and the manual names them:
-# the build folder is configured again only when they changed, or at first.
+# the build folder is configured again only when they or the presets changed,
+# or at first.
 directories = -DCMAKE_INSTALL_PREFIX="$(prefix)" -DCMAKE_INSTALL_BINDIR="$(bindir)" \
   -DCMAKE_INSTALL_DATAROOTDIR="$(datarootdir)" -DCMAKE_INSTALL_MANDIR="$(mandir)" -DCMAKE_INSTALL_DOCDIR="$(docdir)"
 configured = $(BINARY_DIR)/make-directories.txt
@@ -31,7 +32,8 @@ configured = $(BINARY_DIR)/make-directories.txt
 # The program alone, in build/binary, with nothing else built.
 build:
 	@scripts/install-deps run
-	@if [ ! -f $(BINARY_DIR)/CMakeCache.txt ] || [ "$$(cat $(configured) 2>/dev/null)" != '$(directories)' ]; then \
+	@if [ ! -f $(BINARY_DIR)/CMakeCache.txt ] || [ CMakePresets.json -nt $(configured) ] || \
+	    [ "$$(cat $(configured) 2>/dev/null)" != '$(directories)' ]; then \
 	  echo 'cmake --preset binary -B $(BINARY_DIR) $(directories)'; \
 	  cmake --preset binary -B $(BINARY_DIR) $(directories) && echo '$(directories)' >$(configured); \
 	fi
