@@ -125,6 +125,13 @@ elif have hardening-check; then
   grep -qx 'Feature: branch' <<<"$features" || options+=(--nocfprotection)
   echo "== hardening-check ${options[*]}"
   hardening-check "${options[@]}" "$binary" || fail "hardening-check"
+  # What -fcf-protection leaves where the note is missing: an endbr64 at the
+  # start of each function that may be reached indirectly (2 without it, from
+  # the C library's start files; hundreds with it).
+  if [ "$(dpkg --print-architecture)" = amd64 ]; then
+    marks=$(objdump -d "$binary" | grep -c endbr64 || true)
+    [ "$marks" -gt 100 ] || fail "$marks endbr64 in the binary: built without -fcf-protection"
+  fi
 fi
 
 # Installed, run and purged in a dpkg root of its own: nothing is left.
