@@ -7,7 +7,7 @@
 # private dpkg root. Then it configures, builds and packs the source afresh,
 # as another user where it runs as root, under umask 077 and with the
 # maintainer from DEBFULLNAME and DEBEMAIL: the same modes and owners, and
-# nothing at all from lintian.
+# nothing at all from lintian; and which maintainer each source gives.
 #   check_package.sh CPACK CPACK_CONFIG OUT_DIR SOURCE_DIR VERSION RELEASE_DATE DEBIAN_FLAGS CMAKE GENERATOR CXX
 # DEBIAN_FLAGS is ON when the build uses dpkg-buildflags' hardening flags: only
 # then is the binary's hardening checked.
@@ -187,3 +187,19 @@ if have lintian; then
   findings=$(lintian --pedantic -I -E --allow-root "$deb" 2>&1) || true
   [ -z "$findings" ] || fail "lintian, with a maintainer set: $findings"
 fi
+
+# Which maintainer configure takes: environment | options | the contact it gives.
+echo "== the maintainer's sources"
+while IFS='|' read -r environment options expected; do
+  eval "environment=($environment) options=($options)"
+  (umask 077 && builder "${environment[@]}" "${configure[@]}" "${options[@]}") >"$fresh/configure.log" 2>&1 \
+    || { cat "$fresh/configure.log"; fail "configure"; }
+  contact=$(sed -n 's/^set(CPACK_PACKAGE_CONTACT "\(.*\)")$/\1/p' "$fresh/build/CPackConfig.cmake")
+  [ "$contact" = "$expected" ] || fail "with ${environment[*]} ${options[*]} the maintainer is '$contact', not '$expected'"
+done <<'EOF'
+DEBEMAIL='Pat Packager <pat@example.org>'||Pat Packager <pat@example.org>
+DEBFULLNAME='Pat Packager' DEBEMAIL=pat@example.org|-DTALMORVEN_MAINTAINER='Sam Signer <sam@example.org>'|Sam Signer <sam@example.org>
+DEBEMAIL=pat@example.org|-DTALMORVEN_MAINTAINER=|the talmorven developers
+DEBFULLNAME='Pat Packager'||the talmorven developers
+EOF
+echo "TALMORVEN_MAINTAINER, else DEBFULLNAME and DEBEMAIL, else none"
