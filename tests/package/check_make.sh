@@ -13,6 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 rm -rf "$out"
 mkdir -p "$out/tmp"
 export TMPDIR=$out/tmp
+# Run from `make test`, the outer make's flags and job server are not this one's.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 build=$out/binary
 run_make() { "$make" --no-print-directory -C "$source" BINARY_DIR="$build" "$@"; }
 
