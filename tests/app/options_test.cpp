@@ -341,7 +341,8 @@ TEST(CommandLine, VersionNamesTheCopyrightTheLicenceAndNoWarranty) {
   EXPECT_EQ(VersionText(),
             "talmorven " TALMORVEN_VERSION "\n"
             "Copyright (C) 2026 the talmorven developers\n"
-            "Licence: MIT, text in share/doc/talmorven/copyright under the install prefix\n"
+            "Licence MIT <https://spdx.org/licenses/MIT.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
@@ -356,6 +357,12 @@ TEST(CommandLine, HelpNamesTheOptionsKeysAndEveryExitStatus) {
     const std::string line = "\n  " + std::to_string(entry.status) + " ";
     EXPECT_NE(help.find(line), std::string::npos) << entry.status;
   }
+  // A meaning of more than one line goes on under the meanings' column.
+  const std::string statuses = help.substr(help.find("Exit status:\n"));
+  EXPECT_NE(statuses.find("\n  0      F1 or Escape then 1 ended the run, or it came to its end;\n"
+                          "         or --help, --version or a --drawings run did its work\n"),
+            std::string::npos)
+      << statuses;
   EXPECT_TRUE(help.ends_with("\nThe manual has the details: man talmorven\n")) << help;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
