@@ -9,7 +9,7 @@
 const fs = require("node:fs");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
-const puppeteer = require(path.join(__dirname, "..", "tests", "web", "node_modules", "puppeteer-core"));
+const puppeteer = require(path.join(__dirname, "..", "tests", "e2e", "web", "node_modules", "puppeteer-core"));
 
 const RUNS = 3;
 const WINDOW_MS = 2000;

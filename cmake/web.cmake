@@ -26,5 +26,5 @@ add_subdirectory(src/web)
 
 include(CTest)
 if(BUILD_TESTING)
-  add_subdirectory(tests/web)
+  add_subdirectory(tests/e2e/web)
 endif()
