@@ -51,9 +51,6 @@ bool RoomFor(int rows, int columns) {
 // Capabilities that undo what the session did, in the order they are sent.
 constexpr std::array<const char*, 4> kResetCapabilities{"sgr0", "cnorm", "rmkx", "rmcup"};
 
-// The terminfo names of KEY_F(1 + 12m) for m = 1 to 5.
-constexpr std::array<const char*, 5> kModifiedF1Names{"kf13", "kf25", "kf37", "kf49", "kf61"};
-
 // The size to lay out: the terminal's where it reports one, else LINES and COLUMNS, limited.
 Size CurrentSize() {
   winsize size{};
@@ -228,16 +225,16 @@ void Terminal::SetUp(Palette colours) {
   nonl();
   intrflush(stdscr, FALSE);
   nodelay(stdscr, TRUE);
-  set_escdelay(EscapeDelayMs(std::getenv("ESCDELAY")));
   // Every frame is written whole: no flush and look at the input between lines.
   typeahead(-1);
   tcgetattr(STDIN_FILENO, &program_);
   // The modes are set: from now on ncurses writes into memory, and the queue
   // takes it to the terminal.
   if (dup2(capture_, cursesFd_) < 0) throw CannotStart(errno);
+  // For smkx alone: the program reads the key bytes itself, in either form.
   keypad(stdscr, TRUE);
   SetUpColours(colours);
-  decoder_ = TeachKeys();
+  decoder_.emplace(MakeDecoder());
   Resize();
   Collect();
 }
@@ -308,18 +305,9 @@ void Terminal::SetUpColours(Palette wanted) {
   if (!defined) throw CannotStart(ENOMEM);
 }
 
-// Teaches ncurses the F1 forms the terminfo entry lacks (or gives to a key
-// that must yield), and finds out which of its KEY_F(13), KEY_F(25)... are
-// really F1 with a modifier.
-KeyDecoder Terminal::TeachKeys() {
-  for (const F1Form& form : ExtraF1Forms()) {
-    if (ShouldTeach(form, key_defined(form.sequence.data()))) define_key(form.sequence.data(), ExtraF1Code());
-  }
-  std::array<bool, 5> modified{};
-  for (std::size_t m = 0; m < modified.size(); ++m) {
-    modified[m] = IsF1Sequence(std::string(Capability(kModifiedF1Names[m])).c_str());
-  }
-  return KeyDecoder(modified);
+InputDecoder Terminal::MakeDecoder() {
+  return InputDecoder(KeyTable([](const char* name) { return Capability(name); }), CharacterSet::OfLocale(),
+                      std::chrono::milliseconds(EscapeDelayMs(std::getenv("ESCDELAY"))));
 }
 
 void Terminal::Draw(const platform::Frame& frame) {
@@ -370,20 +358,6 @@ void Terminal::PlaceCursor(const CursorPlan& cursor) {
   // A terminal without a tall cursor keeps the underline.
   if (curs_set(cursor.visibility) == ERR && cursor.visibility == 2) curs_set(1);
 }
-
-std::size_t Terminal::Read(std::span<Input> out) {
-  std::size_t count = 0;
-  wint_t character = 0;
-  while (count < out.size()) {
-    const int kind = wget_wch(stdscr, &character);
-    if (kind == ERR) break;
-    out[count++] = Input{static_cast<int>(character), kind == KEY_CODE_YES};
-  }
-  Collect();  // reading refreshes the screen when it has changed
-  return count;
-}
-
-void Terminal::Unread(unsigned char byte) { ungetch(byte); }
 
 void Terminal::Resize() {
   const Size size = CurrentSize();

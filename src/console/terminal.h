@@ -7,10 +7,10 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <span>
+#include <optional>
 #include <string>
 
-#include "console/keys.h"
+#include "console/input_decoder.h"
 #include "console/layout.h"
 #include "console/output_queue.h"
 #include "console/palette.h"
@@ -32,7 +32,9 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   bool Colour() const { return palette_ != Palette::kNone; }
-  KeyDecoder& Decoder() { return decoder_; }
+  // Makes the terminal's bytes keys, as its type's entry names them.
+  InputDecoder& Decoder() { return *decoder_; }
+  const InputDecoder& Decoder() const { return *decoder_; }
 
   // Shows a frame: the screen in its place, the border around it, the cursor.
   // Its bytes join the output queue; draw again only once it is empty.
@@ -44,10 +46,6 @@ class Terminal {
   bool OutputPending() const { return !queue_.Empty(); }
   // Writes what the terminal takes of the queued output now, without waiting.
   OutputQueue::Drain Flush() { return queue_.WriteSome(out_); }
-  // Reads what input is waiting, without waiting; returns how many items.
-  std::size_t Read(std::span<Input> out);
-  // Gives back a byte read from the input by other means, to be read before anything later.
-  void Unread(unsigned char byte);
   // Picks up the terminal's new size; the next Draw repaints everything.
   void Resize();
   // Puts the saved modes back at once, then leaves the alternate screen with
@@ -69,8 +67,8 @@ class Terminal {
   // Starts colour in the scheme wanted, if the terminal allows it, and defines
   // every pair the scheme uses; throws TerminalError if a pair cannot be had.
   void SetUpColours(Palette wanted);
-  // Teaches ncurses the missing F1 forms; returns the decoder for this terminal.
-  KeyDecoder TeachKeys();
+  // The decoder for this terminal's keys, from its type's entry.
+  static InputDecoder MakeDecoder();
   // Fills the cells around the screen with a colour pair.
   void PaintSurround(const Viewport& viewport, int pair);
   // Writes one cell of a plan.
@@ -97,7 +95,7 @@ class Terminal {
   termios program_{};  // the modes ncurses set up, taken again on a return
   std::string reset_;
   Palette palette_ = Palette::kNone;
-  KeyDecoder decoder_{{}};
+  std::optional<InputDecoder> decoder_;
   bool unicode_ = false;
   bool givenBack_ = false;
   // What the terminal shows; the next frame is planned against it.
