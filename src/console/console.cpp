@@ -220,11 +220,11 @@ void Session::Tick() {
 
 void Session::Flush() {
   if (away_) return;
-  if (terminal_.Flush() == OutputQueue::Drain::kFailed) Gone();
+  if (terminal_.WritePending() == OutputQueue::Drain::kFailed) Gone();
 }
 
 void Session::Return() {
-  terminal_.Resume();
+  terminal_.Retake();
   pacer_.Invalidate();
   away_ = false;
 }

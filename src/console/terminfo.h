@@ -10,9 +10,6 @@ namespace talmorven::console {
 // A terminfo string capability of the current terminal, or empty when the entry lacks it.
 std::string_view Capability(const char* name);
 
-// Appends the capability without its padding ("$<5>"), which only tputs understands.
-void AppendWithoutPadding(std::string& out, std::string_view value);
-
 // Reads the terminal type's description, writing nothing, and throws a
 // TerminalError saying why for a type the screen cannot be drawn with: one no
 // entry describes, a hard-copy or generic one, one whose entry's file cannot
