@@ -77,13 +77,12 @@ PcKey FunctionKey(int n, std::string_view bytes) {
 
 // Final bytes of CSI and SS3 sequences, by the xterm and rxvt conventions.
 // No F1 ('P'): only the known forms end the run.
-constexpr std::array<std::pair<char, NamedKey>, 15> kFinalKeys{{
-    {'A', NamedKey::kUp},       {'B', NamedKey::kDown}, {'C', NamedKey::kRight},   {'D', NamedKey::kLeft},
-    {'H', NamedKey::kHome},     {'F', NamedKey::kEnd},  {'E', NamedKey::kKeypadCentre}, {'G', NamedKey::kKeypadCentre},
-    {'Q', NamedKey::kF2},       {'R', NamedKey::kF3},   {'S', NamedKey::kF4},      {'Z', NamedKey::kBackTab},
-    {'a', NamedKey::kUp},       {'b', NamedKey::kDown}, {'c', NamedKey::kRight},
+constexpr std::array<std::pair<char, NamedKey>, 16> kFinalKeys{{
+    {'A', NamedKey::kUp},   {'B', NamedKey::kDown}, {'C', NamedKey::kRight}, {'D', NamedKey::kLeft},
+    {'H', NamedKey::kHome}, {'F', NamedKey::kEnd},  {'E', NamedKey::kKeypadCentre}, {'G', NamedKey::kKeypadCentre},
+    {'Q', NamedKey::kF2},   {'R', NamedKey::kF3},   {'S', NamedKey::kF4},    {'Z', NamedKey::kBackTab},
+    {'a', NamedKey::kUp},   {'b', NamedKey::kDown}, {'c', NamedKey::kRight}, {'d', NamedKey::kLeft},  // rxvt's
 }};
-constexpr std::pair<char, NamedKey> kRxvtLeft{'d', NamedKey::kLeft};
 
 // SS3 finals of the keypad in its application mode.
 constexpr std::array<std::pair<char, NamedKey>, 16> kKeypadFinals{{
@@ -143,13 +142,11 @@ PcKey CsiKey(std::string_view parameters, char final) {
     }
     return Lookup(kNumberKeys, number).value_or(PcKey{});
   }
-  if (final == kRxvtLeft.first) return KeyNamed(kRxvtLeft.second);
   return Lookup(kFinalKeys, final).value_or(PcKey{});
 }
 
 // The key of an SS3 sequence's final byte.
 PcKey Ss3Key(char final) {
-  if (final == kRxvtLeft.first) return KeyNamed(kRxvtLeft.second);
   if (const std::optional<PcKey> key = Lookup(kFinalKeys, final)) return *key;
   return Lookup(kKeypadFinals, final).value_or(PcKey{});
 }
