@@ -243,13 +243,16 @@ class NaturalEnd(unittest.TestCase):
     def test_a_key_typed_before_the_end_ends_the_wait_at_once(self):
         # The numbers of drawing 3, at two drawings a second: the end comes a second or so in.
         listed = ",".join(map(str, json_of("-n", "3")["drawn"]))
-        with Pane(args=["--numbers", listed, "--rate", "2"]) as pane:
-            pane.start()
-            pane.send("x")
-            started = time.monotonic()
-            result = pane.result()
-            self.assertIsNotNone(result, "the typed key did not end the wait")
-            self.assertEqual(result["status"], 0)
-            self.assertLess(result["ended_at"] - started, PATIENCE)
-            self.assertEqual(terminal_problems(pane, result), [])
+        # A letter, and keys that type nothing or no ASCII: each is queued while the drawings run.
+        for name, hex_bytes in [("x", "78"), ("Shift+Up", "1b 5b 31 3b 32 41"), ("Ctrl+backslash", "1c"),
+                                ("e acute", "c3 a9"), ("byte ff", "ff")]:
+            with self.subTest(name), Pane(args=["--numbers", listed, "--rate", "2"], env={"LC_ALL": "C.UTF-8"}) as pane:
+                pane.start()
+                pane.send_bytes(hex_bytes)
+                started = time.monotonic()
+                result = pane.result()
+                self.assertIsNotNone(result, f"{name}, typed during the run, did not end the wait")
+                self.assertEqual(result["status"], 0)
+                self.assertLess(result["ended_at"] - started, PATIENCE)
+                self.assertEqual(terminal_problems(pane, result), [])
 
