@@ -35,7 +35,12 @@ F1_FORMS += [
     ("F1 as ESC O P on putty", "putty", None, "1b 4f 50"),
     ("F1 by tmux's key name on putty", "putty", "F1", None),
     ("F1 in putty's own form", "putty", None, "1b 5b 31 31 7e"),
+    ("F1 on linux", "linux", None, "1b 5b 5b 41"),
+    ("F1 on rxvt-unicode", "rxvt-unicode", None, "1b 5b 31 31 7e"),
+    ("Ctrl+F1 on rxvt-unicode, which its entry lacks", "rxvt-unicode", None, "1b 5b 31 31 5e"),
 ]
+# Types without an alternate screen keep the simulator's last screen.
+NO_ALTERNATE_SCREEN = ("vt100", "linux")
 
 
 def press(pane, key_name, hex_bytes):
@@ -56,7 +61,7 @@ class ExitKey(unittest.TestCase):
                 result = pane.result()
                 self.assertIsNotNone(result, f"still running {PATIENCE} s after {name}")
                 self.assertEqual(result["status"], 0)
-                self.assertEqual(terminal_problems(pane, result, alternate_screen=term != "vt100"), [])
+                self.assertEqual(terminal_problems(pane, result, alternate_screen=term not in NO_ALTERNATE_SCREEN), [])
                 slowest = max(slowest, result["ended_at"] - sent_at)
         print(f"\nslowest end after an F1: {slowest * 1000:.0f} ms", file=sys.stderr)
 
@@ -155,6 +160,22 @@ HARMLESS_KEYS = [
     ("Tab and Backspace", None, "09 7f"),
     ("unknown sequence", None, "1b 5b 39 39 7a"),
 ]
+
+
+class ModifiedF1WhereTheEntrySaysOtherwise(unittest.TestCase):
+    def test_kf13_is_not_f1_where_its_bytes_are_no_f1_form(self):
+        # On linux and rxvt-unicode, kf13 (ESC [ 25 ~) is Shift+F3: it must not end the run there.
+        for term, f1 in [("linux", "1b 5b 5b 41"), ("rxvt-unicode", "1b 5b 31 31 7e")]:
+            with self.subTest(term), Pane(term=term) as pane:
+                pid = pane.start()
+                pane.send_bytes("1b 5b 32 35 7e")
+                self.assertIsNone(pane.result(timeout=0.5), f"kf13 ended the run on {term}")
+                self.assertTrue(process_alive(pid))
+                pane.send_bytes(f1)
+                result = pane.result()
+                self.assertIsNotNone(result, f"F1 did not end the run on {term}")
+                self.assertEqual(result["status"], 0)
+                self.assertEqual(terminal_problems(pane, result, alternate_screen=term not in NO_ALTERNATE_SCREEN), [])
 
 
 class OtherKeys(unittest.TestCase):
