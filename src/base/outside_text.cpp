@@ -35,8 +35,9 @@ constexpr std::array<Utf8Form, 8> kUtf8Forms{{
 // The byte at `i` as unsigned.
 unsigned char ByteAt(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
 
-// The length of the well-formed multibyte character `text` starts with, 0 if it starts with none.
-std::size_t Utf8Length(std::string_view text) {
+}  // namespace
+
+std::size_t Utf8CharacterLength(std::string_view text) {
   for (const Utf8Form& form : kUtf8Forms) {
     const unsigned char lead = ByteAt(text, 0);
     if (lead < form.leadLow || lead > form.leadHigh) continue;
@@ -50,6 +51,8 @@ std::size_t Utf8Length(std::string_view text) {
   }
   return 0;
 }
+
+namespace {
 
 // The length of the printable character of the locale's character set that
 // `text` starts with, 0 if it starts with none.
@@ -80,7 +83,7 @@ std::string ShowOutsideText(std::string_view text, bool utf8) {
   std::string shown;
   for (std::size_t i = 0; i < text.size();) {
     const std::string_view rest = text.substr(i);
-    const std::size_t length = utf8 ? Utf8Length(rest) : LocaleLength(rest);
+    const std::size_t length = utf8 ? Utf8CharacterLength(rest) : LocaleLength(rest);
     if (length > 0 && !IsC1(rest.substr(0, length))) {
       shown += rest.substr(0, length);
       i += length;

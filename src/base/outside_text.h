@@ -2,6 +2,7 @@
 // message quotes), made safe to show on a terminal: shown, never acted on.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace talmorven::base {
 // they are shown byte by byte. Under any other codeset, what the locale reads
 // as a printable character (mbrtowc, iswprint) passes: in C, only ASCII.
 std::string ShowOutsideText(std::string_view text, bool utf8);
+
+// The length of the well-formed UTF-8 character of two bytes or more that
+// `text` starts with; 0 if it starts with none.
+std::size_t Utf8CharacterLength(std::string_view text);
 
 // Whether the codeset of the locale's character type is UTF-8.
 bool Utf8Locale();

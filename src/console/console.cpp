@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -99,6 +100,8 @@ class Session {
   [[noreturn]] void End(int signo);
   // Passes the waiting input to the emulated keyboard; ends the process if the terminal has gone.
   void ReadKeys(short revents);
+  // The frame's deadline, or sooner the end of the wait of bytes that may start a key.
+  Clock::time_point NextWake(Clock::time_point frame) const;
   // Hands one key event to the emulated keyboard.
   void Deliver(const KeyEvent& event);
   // Ends the process after the terminal went away.
@@ -133,11 +136,12 @@ void Session::Run() {
                                {signals_.Descriptor(), POLLIN, 0},
                                {wakeFd_, POLLIN, 0},
                                {output, POLLOUT, 0}}};
-    poll(fds.data(), fds.size(), MillisecondsUntil(deadline.Next()));
+    poll(fds.data(), fds.size(), MillisecondsUntil(NextWake(deadline.Next())));
     if (fds[2].revents != 0) return;
     if (fds[1].revents != 0) TakeSignals();
     const short keys = away_ ? static_cast<short>(fds[0].revents & ~POLLIN) : fds[0].revents;
     if (keys != 0) ReadKeys(keys);
+    if (!away_) terminal_.Decoder().Expire(Clock::now(), [this](const KeyEvent& event) { Deliver(event); });
     if (fds[3].revents != 0) Flush();
     if (deadline.TakeTick(Clock::now())) Tick();
   }
@@ -178,11 +182,16 @@ void Session::End(int signo) {
 }
 
 void Session::ReadKeys(short revents) {
-  std::array<Input, kInputBatch> inputs;
-  const InputStep step = TakeInput(STDIN_FILENO, revents, terminal_, inputs);
+  std::array<std::uint8_t, kInputBatch> bytes;
+  const InputStep step = TakeInput(STDIN_FILENO, revents, bytes);
   if (step.gone) Gone();
-  terminal_.Decoder().Decode(std::span<const Input>(inputs.data(), step.count), Clock::now(),
-                             [this](const KeyEvent& event) { Deliver(event); });
+  terminal_.Decoder().Feed(std::span<const std::uint8_t>(bytes.data(), step.count), Clock::now(),
+                           [this](const KeyEvent& event) { Deliver(event); });
+}
+
+Clock::time_point Session::NextWake(Clock::time_point frame) const {
+  const std::optional<Clock::time_point> keys = away_ ? std::nullopt : terminal_.Decoder().Deadline();
+  return keys ? std::min(frame, *keys) : frame;
 }
 
 void Session::Deliver(const KeyEvent& event) {
@@ -223,7 +232,6 @@ void Session::Return() {
 }  // namespace
 
 Console::Console(platform::Machine& machine) : machine_(machine) {
-  KeepCursesHandlersAway();
   std::setlocale(LC_CTYPE, "");  // the wide ncurses needs the terminal's character set
   std::future<bool> colour = ready_.get_future();
   try {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "console/colour_depth.h"
 #include "console/emergency_restore.h"
+#include "console/keys.h"
 #include "console/terminal_modes.h"
 #include "console/terminfo.h"
 
@@ -46,10 +48,14 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   CheckTerminalType();
   const ColourDepth colours = ReadColourDepth();
   const std::string type(colours.type);
-  strings_ = ReadTypeStrings(type, colours.palette);
+  {
+    const LoadedDescription description(type);
+    strings_ = ReadTypeStrings(colours.palette);
+    decoder_.emplace(KeyTable([](const char* name) { return Capability(name); }), CharacterSet::OfLocale(),
+                     std::chrono::milliseconds(EscapeDelayMs(std::getenv("ESCDELAY"))));
+  }
   reset_ = std::string(strings_.Attributes(Style{})) + strings_.cursorNormal + strings_.keypadOff + strings_.leaveScreen;
   take_ = strings_.enterScreen + strings_.keypadOn;
-  input_.emplace(type);
   program_ = ProgramModes(saved_);
   try {
     SetUp();

@@ -7,12 +7,10 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 
-#include "console/curses_input.h"
 #include "console/frame_writer.h"
-#include "console/keys.h"
+#include "console/input_decoder.h"
 #include "console/layout.h"
 #include "console/output_queue.h"
 #include "console/palette.h"
@@ -34,7 +32,9 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   bool Colour() const { return strings_.palette != Palette::kNone; }
-  KeyDecoder& Decoder() { return input_->Decoder(); }
+  // Makes the terminal's bytes keys, as its type's entry names them.
+  InputDecoder& Decoder() { return *decoder_; }
+  const InputDecoder& Decoder() const { return *decoder_; }
 
   // Shows a frame: the screen in its place, the border around it, the cursor.
   // Its bytes join the output queue; draw again only once it is empty.
@@ -46,10 +46,6 @@ class Terminal {
   bool OutputPending() const { return !queue_.Empty(); }
   // Writes what the terminal takes of the queued output now, without waiting.
   OutputQueue::Drain WritePending() { return queue_.WriteSome(OutputDescriptor()); }
-  // Reads what input is waiting, without waiting; returns how many items.
-  std::size_t Read(std::span<Input> out) { return input_->Read(out); }
-  // Gives back a byte read from the input by other means, to be read before anything later.
-  void Unread(unsigned char byte) { input_->Unread(byte); }
   // Picks up the terminal's new size; the next Draw repaints everything.
   void Resize();
   // Puts the saved modes back at once, then leaves the alternate screen with
@@ -69,7 +65,7 @@ class Terminal {
   std::string reset_;  // the give-back bytes, also the crash handlers'
   std::string take_;   // the bytes that take the terminal: smcup, smkx
   bool unicode_ = false;
-  std::optional<CursesInput> input_;
+  std::optional<InputDecoder> decoder_;
   OutputQueue queue_;
   FrameWriter writer_{strings_};
   Size size_{};

@@ -83,21 +83,6 @@ bool ColourStrings(Palette palette, TypeStrings& strings) {
   return true;
 }
 
-// The description of a terminal type, current for as long as it lives.
-class LoadedDescription {
- public:
-  // Loads `type`, TERM's own when empty; throws TerminalError if it cannot.
-  explicit LoadedDescription(const std::string& type) {
-    int found = 0;
-    if (setupterm(type.empty() ? nullptr : type.c_str(), STDOUT_FILENO, &found) != OK) {
-      throw TerminalError("cannot start the terminal: its type's description cannot be read");
-    }
-  }
-  ~LoadedDescription() { del_curterm(cur_term); }
-  LoadedDescription(const LoadedDescription&) = delete;
-  LoadedDescription& operator=(const LoadedDescription&) = delete;
-};
-
 }  // namespace
 
 void AppendWithoutPadding(std::string& out, std::string_view value) {
@@ -117,8 +102,7 @@ const char* CursorAddress(const std::string& format, int row, int column) {
   return tiparm(format.c_str(), row, column);
 }
 
-TypeStrings ReadTypeStrings(const std::string& type, Palette palette) {
-  const LoadedDescription description(type);
+TypeStrings ReadTypeStrings(Palette palette) {
   TypeStrings strings;
   strings.enterScreen = Fixed("smcup");
   strings.leaveScreen = Fixed("rmcup");

@@ -52,10 +52,10 @@ struct TypeStrings {
   }
 };
 
-// The strings of the description of `type` (TERM's own when empty) for
+// The strings of the current description (LoadedDescription's) for
 // `palette`; colours the type cannot send bring the scheme down to none.
-// Throws TerminalError if the description cannot be read, std::bad_alloc.
-TypeStrings ReadTypeStrings(const std::string& type, Palette palette);
+// Throws std::bad_alloc.
+TypeStrings ReadTypeStrings(Palette palette);
 
 // The cursor address of `format` (cup) for a row and a column, padding and
 // all; null if tinfo cannot expand it.

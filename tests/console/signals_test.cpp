@@ -203,16 +203,11 @@ TEST(HeldSignals, OrderingPutsEndingOnesFirstAndKeepsEachGroupsOrder) {
   }
 }
 
-TEST(HeldSignals, IgnoredOnesStayIgnoredAndCursesFindsNoDefaultToReplace) {
+TEST(HeldSignals, IgnoredOnesStayIgnored) {
   const int status = InChild([] {
     signal(SIGINT, SIG_IGN);  // as a shell leaves it for a background job
     const HeldSignals held;
-    KeepCursesHandlersAway();
     struct sigaction action {};
-    for (int signo : {SIGTERM, SIGTSTP, SIGWINCH}) {
-      sigaction(signo, nullptr, &action);
-      Require(action.sa_handler != SIG_DFL, "a signal kept its default handler\n");
-    }
     sigaction(SIGINT, nullptr, &action);
     Require(action.sa_handler == SIG_IGN, "an ignored signal was taken over\n");
     SignalFd signals;
@@ -257,7 +252,9 @@ TEST(EndBySignal, TheProcessEndsByTheSignalItselfWhateverItsHandler) {
   for (int signo : {SIGTERM, SIGINT, SIGQUIT, SIGXCPU, SIGRTMIN, SIGRTMAX}) {
     const int status = InChild([signo] {
       const HeldSignals held;
-      KeepCursesHandlersAway();  // SIGTERM and SIGINT have a handler of ours now
+      struct sigaction handled {};  // a handler of the process's own must not stop it
+      handled.sa_handler = [](int) {};
+      sigaction(signo, &handled, nullptr);
       EndBySignal(signo);
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << "signal " << signo << ", status " << status;

@@ -192,6 +192,20 @@ def ending_seed():
     raise AssertionError("no seed from 1 to 199 ends by itself")
 
 
+# Keys that type no character, or one beyond ASCII, and bytes that form none:
+# each is a key, and ends the final wait. (name, bytes, locale)
+UNICODE_KEYS = [("e acute", "c3 a9"), ("a umlaut", "c3 a4"), ("euro", "e2 82 ac"), ("an emoji", "f0 9f 98 80")]
+ANY_KEYS = [
+    ("Ctrl+@", "00", None), ("Ctrl+backslash", "1c", None), ("Ctrl+]", "1d", None), ("Ctrl+^", "1e", None),
+    ("Ctrl+_", "1f", None), ("byte ff", "ff", None), ("byte c2", "c2", None),
+    ("Shift+Up", "1b 5b 31 3b 32 41", None), ("Ctrl+Up", "1b 5b 31 3b 35 41", None),
+    ("Ctrl+Right", "1b 5b 31 3b 35 43", None), ("Alt+Left", "1b 5b 31 3b 33 44", None),
+    ("Shift+Home", "1b 5b 31 3b 32 48", None), ("keypad 5", "1b 5b 45", None),
+    ("Shift+F11", "1b 5b 32 33 3b 32 7e", None), ("Ctrl+F12", "1b 5b 32 34 3b 35 7e", None),
+    ("Ctrl+Space", "00", None),
+] + [(f"{name} under {locale}", hex_bytes, locale) for locale in ("C.UTF-8", "C") for name, hex_bytes in UNICODE_KEYS]
+
+
 class NaturalEnd(unittest.TestCase):
     """A run that reaches six hits shows "THE END" and waits; a key or F1 ends
     the wait, status 0, the terminal given back either way."""
@@ -208,6 +222,19 @@ class NaturalEnd(unittest.TestCase):
             with self.subTest(name), Pane(args=["--seed", seed]) as pane:
                 self.wait_at_the_end(pane)
                 pane.send(key)
+                result = pane.result()
+                self.assertIsNotNone(result, f"still waiting {PATIENCE} s after {name}")
+                self.assertEqual(result["status"], 0)
+                self.assertEqual(terminal_problems(pane, result), [])
+
+    def test_every_key_the_terminal_sends_ends_the_wait(self):
+        # The numbers of the first drawing: the end comes with it.
+        listed = ",".join(map(str, json_of("-n", "1")["drawn"]))
+        for name, hex_bytes, locale in ANY_KEYS:
+            env = {"LC_ALL": locale} if locale else {}
+            with self.subTest(name), Pane(args=["--numbers", listed], env=env) as pane:
+                self.wait_at_the_end(pane)
+                pane.send_bytes(hex_bytes)
                 result = pane.result()
                 self.assertIsNotNone(result, f"still waiting {PATIENCE} s after {name}")
                 self.assertEqual(result["status"], 0)
