@@ -3,6 +3,8 @@ colours, and the colours each kind of terminal shows them in."""
 
 import re
 
+from harness import wait_for
+
 # The start screen, 40 columns by 25 rows; rows 11, 17 and 21 change with every drawing.
 START_SCREEN = [""] * 25
 START_SCREEN[1] = "          TALMORVEN ZORINDALE"
@@ -128,6 +130,21 @@ def screen_mismatches(cells, rows, columns, term):
             inside = top <= row < top + shown_rows and left <= column < left + shown_columns
             if not inside and cells[row][column].bg != look.border(BORDER):
                 problems.append(f"border at {row + 1},{column + 1}: {cells[row][column]}")
+    return problems
+
+
+def settled_mismatches(pane, rows, columns, term):
+    """How the pane differs from the start screen seen through `term`, once it
+    has had time to be drawn: a capture may catch a frame half written, so
+    this waits, within the harness's patience, for one with no difference,
+    and returns the last capture's (none when it came)."""
+    problems = []
+
+    def right():
+        problems[:] = screen_mismatches(pane.cells(), rows, columns, term)
+        return not problems
+
+    wait_for(right)
     return problems
 
 
