@@ -82,6 +82,7 @@ attr_t Attributes(const Style& style) {
   if (style.bold) attributes |= A_BOLD;
   if (style.reverse) attributes |= A_REVERSE;
   if (style.blink) attributes |= A_BLINK;
+  if (style.underline) attributes |= A_UNDERLINE;
   return attributes;
 }
 

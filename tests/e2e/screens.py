@@ -49,26 +49,36 @@ RGB = [(0, 1, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0,
        (255, 85, 255), (255, 255, 85), (255, 255, 255)]
 
 
-def _eight(fg, bg):
-    """Eight colours: bright is bold, and bright on its own dark colour bold white (black on grey)."""
-    if fg >= 8 and fg & 7 == bg:
-        fg = 8 if bg == 7 else 15
-    return ANSI[fg & 7], ANSI[bg], fg >= 8, False
+# ANSI colours light in the common default palettes.
+LIGHT = {2, 3, 6, 7}
 
+
+def _eight(fg, bg):
+    """Eight colours, never bold: black on a light background, light grey for a
+    dark colour on a dark one, a colour on itself kept (it hides)."""
+    if fg != bg:
+        fg = 0 if ANSI[bg] in LIGHT else (fg & 7 if ANSI[fg & 7] in LIGHT else 7)
+    return ANSI[fg], ANSI[bg], False, False
+
+
+def _bright(fg, bg):
+    """Eight colours: what was bright is underlined instead."""
+    return fg >= 8
 
 
 class Look:
-    """How one kind of terminal shows PC colours: cell (fg, bg, bold, reverse) and the border background."""
+    """How one kind of terminal shows PC colours: cell (fg, bg, bold, reverse),
+    the border background, and whether a written character is underlined."""
 
-    def __init__(self, cell, border):
-        self.cell, self.border = cell, border
+    def __init__(self, cell, border, underline=lambda fg, bg: False):
+        self.cell, self.border, self.underline = cell, border, underline
 
 
 LOOKS = {
     "tmux-256color": Look(lambda fg, bg: (CUBE[fg], CUBE[bg], False, False), lambda c: CUBE[c]),
     "tmux-16color": Look(lambda fg, bg: (ANSI[fg & 7] + (fg & 8), ANSI[bg], False, False),
                          lambda c: ANSI[c & 7] + (c & 8)),
-    "tmux": Look(_eight, lambda c: ANSI[c & 7]),
+    "tmux": Look(_eight, lambda c: ANSI[c & 7], _bright),
     "tmux-direct": Look(lambda fg, bg: (RGB[fg], RGB[bg], False, False), lambda c: RGB[c]),
     "vt100": Look(lambda fg, bg: (None, None, fg >= 8, fg == 0 and bg != 0), lambda c: None),
 }
@@ -155,11 +165,12 @@ def _cell_problems(cell, row, column, look):
     if cell.bg != want_bg:
         return [f"{where}: background {cell.bg}, wanted {want_bg}"]
     if cell.char == " ":
-        return []
+        return [f"{where}: a blank underlined"] if cell.underline else []
     if fg is None:
         return [f"{where}: {cell.char!r} where nothing is written"]
-    got = (cell.fg, cell.bold, cell.reverse)
-    return [] if got == (want_fg, want_bold, want_reverse) else [f"{where}: {cell}, wanted {want_fg, want_bold, want_reverse}"]
+    got = (cell.fg, cell.bold, cell.reverse, cell.underline)
+    want = (want_fg, want_bold, want_reverse, look.underline(fg, bg))
+    return [] if got == want else [f"{where}: {cell}, wanted {want}"]
 
 
 def count_shown(cells, rows, columns):
