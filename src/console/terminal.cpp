@@ -177,6 +177,22 @@ extern "C" void GiveBackAtExit() {
   _exit(platform::exit_status::kNoResources);
 }
 
+// The type ncurses is driven with (TERM's own when empty) and the scheme it
+// can give. ncurses sends RGB only through an entry that describes it, so the
+// semicolon form goes through TERM's direct-colour sibling, in that entry's
+// form, or falls back to 256 colours where there is none.
+struct CursesColours {
+  std::string type;
+  Palette palette;
+};
+CursesColours ForCurses(const ColourDepth& depth) {
+  if (depth.form != ColourForm::kSemicolonRgb) return {{}, depth.palette};
+  const char* term = std::getenv("TERM");
+  const std::string_view sibling = term != nullptr ? UsableSibling(term) : std::string_view{};
+  if (sibling.empty()) return {{}, Palette::k256};
+  return {std::string(sibling), Palette::kDirect};
+}
+
 // Registers GiveBackAtExit once.
 void GiveBackIfCursesEnds() {
   static const bool registered = std::atexit(GiveBackAtExit) == 0;
@@ -188,7 +204,7 @@ void GiveBackIfCursesEnds() {
 Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
   CheckTerminalType();
-  const ColourDepth colours = ReadColourDepth();
+  const CursesColours colours = ForCurses(ReadColourDepth());
   SetStartSize(CurrentSize());
   GiveBackIfCursesEnds();
   out_ = OwnDescription();
@@ -202,8 +218,7 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   }
   const QuietSetUp quiet;
   errno = 0;
-  const std::string type(colours.type);  // TERM's own type when empty
-  screen_ = newterm(type.empty() ? nullptr : type.c_str(), cursesOut_, stdin);
+  screen_ = newterm(colours.type.empty() ? nullptr : colours.type.c_str(), cursesOut_, stdin);
   if (screen_ == nullptr) {
     const int error = errno;
     TearDown();
@@ -299,7 +314,7 @@ void Terminal::SetUpColours(Palette wanted) {
   if (start_color() != OK) throw CannotStart(ENOMEM);
   if (COLOR_PAIRS < PairsNeeded(wanted)) return;
   palette_ = wanted;
-  const std::array<int, 16> colours = TerminalColours(palette_);
+  const std::array<int, 16> colours = TerminalColours({palette_, ColourForm::kEntry});
   assume_default_colors(colours[7], colours[0]);
   bool defined = true;
   ForEachPair(palette_, [&colours, &defined](PairColours p) {

@@ -7,12 +7,20 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace talmorven::console {
+
+// Prints a depth in a failure message (found by argument-dependent lookup).
+void PrintTo(const ColourDepth& depth, std::ostream* out) {
+  static constexpr const char* kNames[] = {"none", "8", "16", "256", "direct"};
+  *out << kNames[static_cast<int>(depth.palette)] << (depth.form == ColourForm::kSemicolonRgb ? " semicolons" : "");
+}
+
 namespace {
 
 constexpr int kDirectColours = 1 << 24;
@@ -20,45 +28,76 @@ constexpr int kDirectColours = 1 << 24;
 TEST(ColourDepth, OneRuleInItsOrder) {
   const TypeColours direct{true, kDirectColours, 65536, true, true};
   const TypeColours wide{true, 256, 65536, false, false};
+  const TypeColours eightyEight{true, 88, 7744, false, false};  // rxvt-unicode
   const TypeColours sixteen{true, 16, 256, false, false};
-  const TypeColours eight{true, 8, 64, false, false};
+  const TypeColours eight{true, 8, 64, false, false};  // linux, xterm
   const TypeColours mono{false, -1, -1, false, false};
   const ColourSettings plain{};
   const ColourSettings noColour{true, true, false};
   const ColourSettings announced{false, true, false};
   const ColourSettings inScreen{false, true, true};
   const ColourSettings screenOnly{false, false, true};
+  const ColourDepth entryDirect{Palette::kDirect, ColourForm::kEntry};
+  const ColourDepth semicolons{Palette::kDirect, ColourForm::kSemicolonRgb};
+  const ColourDepth entry256{Palette::k256, ColourForm::kEntry};
   struct Case {
     const char* what;
     ColourSettings settings;
     TypeColours type;
-    std::string_view sibling;
     ColourDepth expected;
   };
   for (const Case& c : {
-           Case{"NO_COLOR over a direct type", noColour, direct, {}, {}},
-           Case{"NO_COLOR over a sibling", noColour, wide, "xterm-direct", {}},
-           Case{"a direct type", plain, direct, {}, {Palette::kDirect, {}}},
-           Case{"a direct type, announced", announced, direct, {}, {Palette::kDirect, {}}},
-           Case{"a direct type set inside screen", inScreen, direct, {}, {Palette::kDirect, {}}},
+           Case{"NO_COLOR over a direct type", noColour, direct, {}},
+           Case{"NO_COLOR over 24 bits announced", noColour, wide, {}},
+           Case{"a direct type", plain, direct, entryDirect},
+           Case{"a direct type, announced: its own form", announced, direct, entryDirect},
+           Case{"a direct type set inside screen", inScreen, direct, entryDirect},
            // A direct type that would send a colour as an index, or lacks pairs, shows none rather than wrong ones.
-           Case{"a direct type without RGB escapes", plain, {true, kDirectColours, 65536, true, false}, {}, {}},
-           Case{"the RGB flag on 256 colours", plain, {true, 256, 65536, true, false}, {}, {}},
-           Case{"a direct type with few pairs", plain, {true, kDirectColours, 64, true, true}, {}, {}},
-           Case{"24 bits announced, a sibling", announced, wide, "xterm-direct", {Palette::kDirect, "xterm-direct"}},
-           Case{"24 bits announced, a sibling, in screen", inScreen, wide, "xterm-direct", {Palette::k256, {}}},
-           Case{"24 bits announced, no sibling", announced, wide, {}, {Palette::k256, {}}},
-           Case{"a sibling, nothing announced", plain, wide, "xterm-direct", {Palette::k256, {}}},
-           Case{"256 colours in screen", screenOnly, wide, {}, {Palette::k256, {}}},
-           Case{"16 colours, announced", announced, sixteen, {}, {Palette::kSixteen, {}}},
-           Case{"8 colours", plain, eight, {}, {Palette::kEight, {}}},
-           Case{"8 colours, announced", announced, eight, {}, {Palette::kEight, {}}},
-           Case{"no colours", announced, mono, "xterm-direct", {}},
+           Case{"a direct type without RGB escapes", plain, {true, kDirectColours, 65536, true, false}, {}},
+           Case{"the RGB flag on 256 colours", plain, {true, 256, 65536, true, false}, {}},
+           Case{"a direct type with 144 pairs", plain, {true, kDirectColours, 144, true, true}, entryDirect},
+           Case{"a direct type with 143 pairs", plain, {true, kDirectColours, 143, true, true}, {}},
+           Case{"a direct type with few pairs", plain, {true, kDirectColours, 64, true, true}, {}},
+           Case{"24 bits announced on 256 colours", announced, wide, semicolons},
+           Case{"24 bits announced, 32767 pairs (kitty)", announced, {true, 256, 32767, false, false}, semicolons},
+           Case{"24 bits announced, 144 pairs", announced, {true, 256, 144, false, false}, semicolons},
+           Case{"24 bits announced, 143 pairs: 8 colours", announced, {true, 256, 143, false, false},
+                {Palette::kEight, ColourForm::kEntry}},
+           Case{"24 bits announced, in screen", inScreen, wide, entry256},
+           Case{"256 colours", plain, wide, entry256},
+           Case{"256 colours in screen", screenOnly, wide, entry256},
+           Case{"88 colours, announced", announced, eightyEight, {Palette::kSixteen, ColourForm::kEntry}},
+           Case{"16 colours, announced", announced, sixteen, {Palette::kSixteen, ColourForm::kEntry}},
+           Case{"8 colours", plain, eight, {Palette::kEight, ColourForm::kEntry}},
+           Case{"8 colours, announced", announced, eight, {Palette::kEight, ColourForm::kEntry}},
+           Case{"no colours, announced", announced, mono, {}},
        }) {
-    const ColourDepth chosen = ChooseColourDepth(c.settings, c.type, c.sibling);
-    EXPECT_EQ(chosen.palette, c.expected.palette) << c.what;
-    EXPECT_EQ(chosen.type, c.expected.type) << c.what;
+    EXPECT_EQ(ChooseColourDepth(c.settings, c.type), c.expected) << c.what;
   }
+}
+
+TEST(ColourDepth, TheSemicolonFormInDecimalWithoutLeadingZeros) {
+  struct Case {
+    Layer layer;
+    std::uint32_t rgb;
+    std::string_view bytes;
+  };
+  for (const Case& c : {
+           Case{Layer::kForeground, 0xFFFF55, "\x1b[38;2;255;255;85m"},
+           Case{Layer::kBackground, 0xAA5500, "\x1b[48;2;170;85;0m"},
+           Case{Layer::kForeground, 0x000000, "\x1b[38;2;0;0;0m"},  // black as RGB, never an index
+           Case{Layer::kBackground, 0xFFFFFF, "\x1b[48;2;255;255;255m"},
+           Case{Layer::kForeground, 0x0A6409, "\x1b[38;2;10;100;9m"},
+           Case{Layer::kBackground, 0x01FF0063, "\x1b[48;2;255;0;99m"},  // above 24 bits: ignored
+       }) {
+    EXPECT_EQ(SemicolonRgb(c.layer, c.rgb).Bytes(), c.bytes) << std::hex << c.rgb;
+  }
+}
+
+TEST(ColourDepth, TheSemicolonFormSendsTheClassicColoursThemselves) {
+  const std::array<int, 16> classic{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  EXPECT_EQ(TerminalColours({Palette::kDirect, ColourForm::kSemicolonRgb}), classic);
 }
 
 // The escapes of real direct-colour types: each sends small values as
@@ -189,6 +228,9 @@ class Environment {
 };
 
 TEST(ColourDepth, ReadFromTheEnvironmentAndTheTerminalType) {
+  const ColourDepth semicolons{Palette::kDirect, ColourForm::kSemicolonRgb};
+  const ColourDepth entryDirect{Palette::kDirect, ColourForm::kEntry};
+  const ColourDepth entry256{Palette::k256, ColourForm::kEntry};
   struct Case {
     const char* term;
     const char* colourTerm;
@@ -197,20 +239,24 @@ TEST(ColourDepth, ReadFromTheEnvironmentAndTheTerminalType) {
     ColourDepth expected;
   };
   for (const Case& c : {
-           Case{"xterm-256color", nullptr, nullptr, nullptr, {Palette::k256, {}}},
-           Case{"xterm-256color", "truecolor", nullptr, nullptr, {Palette::kDirect, "xterm-direct"}},
-           Case{"tmux-256color", "24bit", nullptr, nullptr, {Palette::kDirect, "tmux-direct"}},
-           Case{"xterm-256color", "truecolor", "4242.pts-1.host", nullptr, {Palette::k256, {}}},
-           Case{"xterm-256color", "truecolor", "", nullptr, {Palette::kDirect, "xterm-direct"}},  // empty: unset
-           Case{"xterm-256color", "TrueColor", nullptr, nullptr, {Palette::k256, {}}},
-           Case{"xterm-256color", "yes", nullptr, nullptr, {Palette::k256, {}}},
+           Case{"xterm-256color", nullptr, nullptr, nullptr, entry256},
+           Case{"xterm-256color", "truecolor", nullptr, nullptr, semicolons},  // qterminal's default
+           Case{"tmux-256color", "24bit", nullptr, nullptr, semicolons},
+           Case{"gnome-256color", "truecolor", nullptr, nullptr, semicolons},  // no sibling needed
+           Case{"rxvt-unicode-256color", "truecolor", nullptr, nullptr, semicolons},
+           Case{"xterm-256color", "truecolor", "4242.pts-1.host", nullptr, entry256},
+           Case{"xterm-256color", "truecolor", "", nullptr, semicolons},  // empty: unset
+           Case{"xterm-256color", "TrueColor", nullptr, nullptr, entry256},
+           Case{"xterm-256color", "yes", nullptr, nullptr, entry256},
            Case{"xterm-256color", "truecolor", nullptr, "1", {}},
-           Case{"gnome-256color", "truecolor", nullptr, nullptr, {Palette::k256, {}}},  // no sibling
-           Case{"xterm-direct", nullptr, nullptr, nullptr, {Palette::kDirect, {}}},
-           Case{"xterm-direct256", nullptr, "4242.pts-1.host", nullptr, {Palette::kDirect, {}}},
-           Case{"vte-direct", nullptr, nullptr, nullptr, {Palette::kDirect, {}}},
-           Case{"xterm", "truecolor", nullptr, nullptr, {Palette::kEight, {}}},
-           Case{"xterm-16color", nullptr, nullptr, nullptr, {Palette::kSixteen, {}}},
+           Case{"xterm-direct", nullptr, nullptr, nullptr, entryDirect},
+           Case{"xterm-direct", "truecolor", nullptr, nullptr, entryDirect},  // keeps its own colons
+           Case{"xterm-direct256", nullptr, "4242.pts-1.host", nullptr, entryDirect},
+           Case{"vte-direct", nullptr, nullptr, nullptr, entryDirect},
+           Case{"xterm", "truecolor", nullptr, nullptr, {Palette::kEight, ColourForm::kEntry}},
+           Case{"linux", "truecolor", nullptr, nullptr, {Palette::kEight, ColourForm::kEntry}},
+           Case{"rxvt-unicode", "truecolor", nullptr, nullptr, {Palette::kSixteen, ColourForm::kEntry}},
+           Case{"xterm-16color", nullptr, nullptr, nullptr, {Palette::kSixteen, ColourForm::kEntry}},
            Case{"vt100", "truecolor", nullptr, nullptr, {}},
            Case{"no-such-type", "truecolor", nullptr, nullptr, {}},
        }) {
@@ -219,9 +265,7 @@ TEST(ColourDepth, ReadFromTheEnvironmentAndTheTerminalType) {
     if (c.colourTerm != nullptr) setenv("COLORTERM", c.colourTerm, 1);
     if (c.sty != nullptr) setenv("STY", c.sty, 1);
     if (c.noColour != nullptr) setenv("NO_COLOR", c.noColour, 1);
-    const ColourDepth read = ReadColourDepth();
-    EXPECT_EQ(read.palette, c.expected.palette) << c.term << " " << (c.colourTerm ? c.colourTerm : "-");
-    EXPECT_EQ(read.type, c.expected.type) << c.term << " " << (c.colourTerm ? c.colourTerm : "-");
+    EXPECT_EQ(ReadColourDepth(), c.expected) << c.term << " " << (c.colourTerm ? c.colourTerm : "-");
   }
 }
 
@@ -244,7 +288,8 @@ TEST(ColourDepth, ASiblingChangedBeyondColourIsNotUsed) {
     EXPECT_EQ(UsableSibling("tmux-256color"), "");
     setenv("TERM", "tmux-256color", 1);
     setenv("COLORTERM", "truecolor", 1);
-    EXPECT_EQ(ReadColourDepth().palette, Palette::k256);
+    // The rule itself needs no sibling: the program builds the semicolon form.
+    EXPECT_EQ(ReadColourDepth(), (ColourDepth{Palette::kDirect, ColourForm::kSemicolonRgb}));
   }
   EXPECT_EQ(UsableSibling("tmux-256color"), "tmux-direct");
   EXPECT_EQ(std::system(("rm -rf " + std::string(directory)).c_str()), 0);
