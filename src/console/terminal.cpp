@@ -27,10 +27,6 @@ namespace talmorven::console {
 
 namespace {
 
-// Frames in a row that may be lost for want of memory before the run gives
-// up showing the screen: about half a second.
-constexpr int kFailedFramesBorne = 30;
-
 // How much of ncurses' output the memory file holds before it is emptied.
 constexpr off_t kCaptureRewind = 256 * 1024;
 
@@ -349,8 +345,7 @@ void Terminal::Draw(const platform::Frame& frame) {
   wnoutrefresh(stdscr);
   doupdate();
   // Frame after frame lost for want of memory: the screen cannot be shown.
-  failedFrames_ = Collect() ? 0 : failedFrames_ + 1;
-  if (failedFrames_ > kFailedFramesBorne) throw std::bad_alloc();
+  if (!failedFrames_.Bear(Collect())) throw std::bad_alloc();
 }
 
 void Terminal::PaintSurround(const Viewport& viewport, int pair) {

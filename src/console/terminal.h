@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "console/failed_frames.h"
 #include "console/keys.h"
 #include "console/layout.h"
 #include "console/output_queue.h"
@@ -91,7 +92,7 @@ class Terminal {
   std::FILE* cursesOut_ = nullptr;
   int capture_ = -1;
   off_t collected_ = 0;  // how much of it is in the queue already
-  int failedFrames_ = 0;  // frames lost in a row for want of memory
+  FailedFrames failedFrames_;
   OutputQueue queue_;
   termios saved_{};
   termios program_{};  // the modes ncurses set up, taken again on a return
