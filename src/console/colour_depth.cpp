@@ -9,6 +9,7 @@
 #include <set>
 
 #include "console/terminfo.h"
+#include "platform/classic_palette.h"
 
 namespace talmorven::console {
 
@@ -111,6 +112,17 @@ void CollectNames(const TERMINAL* loaded, std::set<std::string>& names) {
   for (int i = 0; i < extended; ++i) names.insert(type.ext_Names[i]);
 }
 
+// The terminal colour of each PC colour under `depth`, where a direct type's
+// own escapes are `setaf` and `setab`.
+std::array<int, 16> ColourValues(const ColourDepth& depth, std::string_view setaf, std::string_view setab) {
+  std::array<int, 16> values{};
+  for (int colour = 0; colour < 16; ++colour) {
+    values[static_cast<std::size_t>(colour)] = TerminalColour(depth.palette, colour);
+  }
+  if (depth.palette != Palette::kDirect || depth.form == ColourForm::kSemicolonRgb) return values;
+  return DirectColours(setaf, setab).value_or(values);
+}
+
 }  // namespace
 
 ColourDepth ChooseColourDepth(const ColourSettings& settings, const TypeColours& type) {
@@ -199,6 +211,30 @@ std::optional<std::array<int, 16>> DirectColours(std::string_view setaf, std::st
   return values;
 }
 
+ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, std::string_view setab) {
+  ColourSequences sequences;
+  if (depth.palette == Palette::kNone) return sequences;
+  if (depth.form == ColourForm::kSemicolonRgb) {
+    for (std::size_t colour = 0; colour < 16; ++colour) {
+      const std::uint32_t rgb = platform::kClassicRgb[colour];
+      sequences.foreground[colour] = SemicolonRgb(Layer::kForeground, rgb).Bytes();
+      sequences.background[colour] = SemicolonRgb(Layer::kBackground, rgb).Bytes();
+    }
+    return sequences;
+  }
+  const std::array<int, 16> values = ColourValues(depth, setaf, setab);
+  const auto expand = [](std::string_view escape, int value, std::string& out) {
+    if (escape.empty()) return;
+    const std::string format(escape);
+    if (const char* sent = tiparm(format.c_str(), value)) AppendWithoutPadding(out, sent);
+  };
+  for (std::size_t colour = 0; colour < 16; ++colour) {
+    expand(setaf, values[colour], sequences.foreground[colour]);
+    expand(setab, values[colour], sequences.background[colour]);
+  }
+  return sequences;
+}
+
 ColourDepth ReadColourDepth() {
   const ColourSettings settings{Set("NO_COLOR"), Announces24Bit(), Set("STY")};
   if (settings.noColour) return {};
@@ -209,12 +245,7 @@ ColourDepth ReadColourDepth() {
 }
 
 std::array<int, 16> TerminalColours(const ColourDepth& depth) {
-  std::array<int, 16> colours{};
-  for (int colour = 0; colour < 16; ++colour) {
-    colours[static_cast<std::size_t>(colour)] = TerminalColour(depth.palette, colour);
-  }
-  if (depth.palette != Palette::kDirect || depth.form == ColourForm::kSemicolonRgb) return colours;
-  return DirectColours(Capability("setaf"), Capability("setab")).value_or(colours);
+  return ColourValues(depth, Capability("setaf"), Capability("setab"));
 }
 
 }  // namespace talmorven::console

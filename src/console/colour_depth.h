@@ -114,6 +114,20 @@ std::string_view UsableSibling(const char* type);
 // it sends as RGB (one step of green). None if a colour cannot go out as RGB.
 std::optional<std::array<int, 16>> DirectColours(std::string_view setaf, std::string_view setab);
 
+// The bytes that set each PC colour as a foreground and as a background.
+struct ColourSequences {
+  std::array<std::string, 16> foreground;
+  std::array<std::string, 16> background;
+};
+
+// The sequences for `depth` on a type whose colour escapes are `setaf` and
+// `setab`: the semicolon form of each classic value, or the escapes expanded
+// with each colour's terminal colour (under a direct type, the values
+// DirectColours gives), without padding. All empty under no colour, or for
+// an escape the type lacks. Expanded once at set-up, so that the writer
+// only appends them and tparm's buffer never grows during the run.
+ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, std::string_view setab);
+
 // The colour depth for this terminal, from the environment and TERM's
 // description, read without writing anything. Not while a Terminal exists.
 ColourDepth ReadColourDepth();

@@ -152,6 +152,53 @@ TEST(ColourDepth, DirectColoursGoOutAsRgbNeverAsAnIndex) {
   EXPECT_EQ(DirectColours("", ""), std::nullopt);
 }
 
+// What a writer appends for brown (PC 6) and yellow (14) as foreground and
+// background, and black as a foreground, under each depth, from the escapes
+// of real entries.
+TEST(ColourDepth, EachColoursSequencesExpandedOnceForTheWriter) {
+  constexpr const char* k8Foreground = "\x1b[3%p1%dm";
+  constexpr const char* k8Background = "\x1b[4%p1%dm";
+  constexpr const char* k16Foreground = "\x1b[%?%p1%{8}%<%t%p1%{30}%+%e%p1%'R'%+%;%dm";
+  constexpr const char* k16Background = "\x1b[%?%p1%{8}%<%t%p1%'('%+%e%p1%{92}%+%;%dm";
+  struct Case {
+    const char* what;
+    ColourDepth depth;
+    const char* setaf;
+    const char* setab;
+    std::array<std::string_view, 5> expected;  // brown fg, brown bg, yellow fg, yellow bg, black fg
+  };
+  for (const Case& c : {
+           Case{"8 colours", {Palette::kEight, ColourForm::kEntry}, k8Foreground, k8Background,
+                {"\x1b[33m", "\x1b[43m", "\x1b[33m", "\x1b[43m", "\x1b[30m"}},
+           Case{"16 colours", {Palette::kSixteen, ColourForm::kEntry}, k16Foreground, k16Background,
+                {"\x1b[33m", "\x1b[43m", "\x1b[93m", "\x1b[103m", "\x1b[30m"}},
+           Case{"256 colours", {Palette::k256, ColourForm::kEntry}, k256Foreground, k256Background,
+                {"\x1b[38;5;130m", "\x1b[48;5;130m", "\x1b[38;5;227m", "\x1b[48;5;227m", "\x1b[38;5;16m"}},
+           Case{"a direct type's colons", {Palette::kDirect, ColourForm::kEntry}, kColonForeground, kColonBackground,
+                {"\x1b[38:2::170:85:0m", "\x1b[48:2::170:85:0m", "\x1b[38:2::255:255:85m", "\x1b[48:2::255:255:85m",
+                 "\x1b[38:2::0:1:0m"}},
+           // The program's own form, whatever the entry's escapes: black is RGB too.
+           Case{"semicolons", {Palette::kDirect, ColourForm::kSemicolonRgb}, k256Foreground, k256Background,
+                {"\x1b[38;2;170;85;0m", "\x1b[48;2;170;85;0m", "\x1b[38;2;255;255;85m", "\x1b[48;2;255;255;85m",
+                 "\x1b[38;2;0;0;0m"}},
+           Case{"padding stripped", {Palette::kEight, ColourForm::kEntry}, "\x1b[3%p1%dm$<2>", "$<5/>\x1b[4%p1%dm",
+                {"\x1b[33m", "\x1b[43m", "\x1b[33m", "\x1b[43m", "\x1b[30m"}},
+       }) {
+    const ColourSequences sequences = ExpandColours(c.depth, c.setaf, c.setab);
+    const std::array<std::string_view, 5> got{sequences.foreground[6], sequences.background[6],
+                                              sequences.foreground[14], sequences.background[14],
+                                              sequences.foreground[0]};
+    EXPECT_EQ(got, c.expected) << c.what;
+  }
+  const ColourSequences none = ExpandColours({}, k256Foreground, k256Background);
+  const ColourSequences lacking = ExpandColours({Palette::k256, ColourForm::kEntry}, "", k256Background);
+  for (std::size_t colour = 0; colour < 16; ++colour) {
+    EXPECT_EQ(none.foreground[colour] + none.background[colour], "") << colour;
+    EXPECT_EQ(lacking.foreground[colour], "") << colour;
+    EXPECT_NE(lacking.background[colour], "") << colour;
+  }
+}
+
 // The capability names `infocmp -x -d` reports differing between two types.
 std::vector<std::string> InfocmpDifferences(const std::string& type, const std::string& other) {
   const std::string command = "infocmp -x -d " + type + " " + other + " 2>/dev/null";
