@@ -87,11 +87,12 @@ struct Ink {
 // of xterm, VTE (Tango) and alacritty, whether the terminal brightens bold or
 // not, on the backgrounds black, green, cyan, brown and light grey (on red,
 // blue and magenta no colour of the eight reaches it in all three). Text on a
-// light background is black, a dark colour on a dark one is light grey, and
-// bold is never used, since brightened it turns black to dark grey and not
-// brightened it leaves yellow the brown it stands on. A bright colour is
-// underlined instead, which keeps the headings apart from the black numbers.
-// A foreground that is its background's own colour stays: it is meant to hide.
+// light background is black; on a dark one a light colour stays and a dark
+// one turns light grey. Bold is never used: brightened, it turns black dark
+// grey, and not brightened it leaves yellow the brown it stands on. A bright
+// colour is underlined instead, which keeps the headings apart from the
+// black numbers. A foreground that is its background's own colour stays: it
+// is meant to hide.
 Ink EightColourInk(int foreground, int background) {
   if (foreground == background) return {foreground, false};
   const bool bright = foreground >= 8;
