@@ -24,10 +24,6 @@ namespace talmorven::console {
 
 namespace {
 
-// Frames in a row that may be lost for want of memory before the run gives
-// up showing the screen: about half a second.
-constexpr int kFailedFramesBorne = 30;
-
 // What a repainted cell costs at most, in bytes, for the queue's first reservation:
 // a move, the attributes and two colours, and a character.
 constexpr std::size_t kBytesPerCell = 16;
@@ -47,10 +43,9 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
   CheckTerminalType();
   const ColourDepth colours = ReadColourDepth();
-  const std::string type(colours.type);
   {
-    const LoadedDescription description(type);
-    strings_ = ReadTypeStrings(colours.palette);
+    const LoadedDescription description({});
+    strings_ = ReadTypeStrings(colours);
     decoder_.emplace(KeyTable([](const char* name) { return Capability(name); }), CharacterSet::OfLocale(),
                      std::chrono::milliseconds(EscapeDelayMs(std::getenv("ESCDELAY"))));
   }
@@ -85,10 +80,10 @@ void Terminal::Draw(const platform::Frame& frame) {
     drawn_.Invalidate();
     clear_ = true;
     // Frame after frame lost for want of memory: the screen cannot be shown.
-    if (++failedFrames_ > kFailedFramesBorne) throw;
+    if (!failedFrames_.Bear(false)) throw;
     return;
   }
-  failedFrames_ = 0;
+  failedFrames_.Bear(true);
   clear_ = false;
   drawn_ = planned.drawn;
 }

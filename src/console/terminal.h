@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "console/failed_frames.h"
 #include "console/frame_writer.h"
 #include "console/input_decoder.h"
 #include "console/layout.h"
@@ -70,7 +71,7 @@ class Terminal {
   FrameWriter writer_{strings_};
   Size size_{};
   bool clear_ = true;     // the next frame starts from a cleared screen
-  int failedFrames_ = 0;  // frames lost in a row for want of memory
+  FailedFrames failedFrames_;
   bool givenBack_ = true;
   // What the terminal shows; the next frame is planned against it.
   Drawn drawn_{};
