@@ -232,7 +232,6 @@ void Session::Return() {
 }  // namespace
 
 Console::Console(platform::Machine& machine) : machine_(machine) {
-  KeepCursesHandlersAway();
   std::setlocale(LC_CTYPE, "");  // the wide ncurses needs the terminal's character set
   std::future<bool> colour = ready_.get_future();
   try {

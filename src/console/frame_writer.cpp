@@ -53,7 +53,7 @@ void FrameWriter::Clear(OutputQueue& out) {
 
 void FrameWriter::Surround(const RenderPlan& plan, OutputQueue& out) {
   const Viewport& screen = plan.viewport;
-  const Style border{plan.surround.pair, false, false, false};
+  const Style border{plan.surround.pair, false, false, false, false};
   // The notice's row is written whole after the cells.
   const int rows = plan.notice.write ? plan.notice.row : size_.rows;
   for (int row = 0; row < rows; ++row) {
@@ -93,7 +93,7 @@ void FrameWriter::Move(int row, int column, OutputQueue& out) {
 // on some types the attributes' string leaves them as they were.
 void FrameWriter::Restyle(const Style& style, OutputQueue& out) {
   const bool sameAttributes = pen_.styled && pen_.style.bold == style.bold && pen_.style.reverse == style.reverse &&
-                              pen_.style.blink == style.blink;
+                              pen_.style.blink == style.blink && pen_.style.underline == style.underline;
   if (!sameAttributes) {
     out.Append(strings_.Attributes(style));
     pen_.styled = true;

@@ -58,8 +58,6 @@ class KeyTable {
     bool longer = false;
   };
 
-  // No keys: every sequence is read by the conventions.
-  KeyTable() = default;
   // The keys of the type whose capabilities `capability` reads, then the
   // other form (CSI or SS3) of each, then the F1 forms, by their rules.
   explicit KeyTable(const CapabilityLookup& capability);

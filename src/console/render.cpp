@@ -46,7 +46,7 @@ void PlanCells(const platform::Frame& next, const Drawn& last, bool all, const V
       if (!all && cell == last.cells[static_cast<std::size_t>(row * platform::kMaxColumns + column)]) continue;
       out.Add(CellChange{static_cast<std::int16_t>(viewport.top + row),
                          static_cast<std::int16_t>(viewport.left + column), Glyph(cell.character, unicode),
-                         StyleFor(palette, cell.attribute)});
+                         StyleFor(palette, cell)});
     }
   }
 }

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -16,16 +16,13 @@
 
 #include "console/colour_depth.h"
 #include "console/emergency_restore.h"
+#include "console/keys.h"
 #include "console/terminal_modes.h"
 #include "console/terminfo.h"
 
 namespace talmorven::console {
 
 namespace {
-
-// Frames in a row that may be lost for want of memory before the run gives
-// up showing the screen: about half a second.
-constexpr int kFailedFramesBorne = 30;
 
 // What a repainted cell costs at most, in bytes, for the queue's first reservation:
 // a move, the attributes and two colours, and a character.
@@ -46,12 +43,14 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
   CheckTerminalType();
   const ColourDepth colours = ReadColourDepth();
-  const std::string type(colours.type);
-  strings_ = ReadTypeStrings(type, colours.palette);
+  {
+    const LoadedDescription description({});
+    strings_ = ReadTypeStrings(colours);
+    decoder_.emplace(KeyTable([](const char* name) { return Capability(name); }), CharacterSet::OfLocale(),
+                     std::chrono::milliseconds(EscapeDelayMs(std::getenv("ESCDELAY"))));
+  }
   reset_ = std::string(strings_.Attributes(Style{})) + strings_.cursorNormal + strings_.keypadOff + strings_.leaveScreen;
   take_ = strings_.enterScreen + strings_.keypadOn;
-  decoder_.emplace(strings_.keys, CharacterSet::OfLocale(),
-                   std::chrono::milliseconds(EscapeDelayMs(std::getenv("ESCDELAY"))));
   program_ = ProgramModes(saved_);
   try {
     SetUp();
@@ -81,10 +80,10 @@ void Terminal::Draw(const platform::Frame& frame) {
     drawn_.Invalidate();
     clear_ = true;
     // Frame after frame lost for want of memory: the screen cannot be shown.
-    if (++failedFrames_ > kFailedFramesBorne) throw;
+    if (!failedFrames_.Bear(false)) throw;
     return;
   }
-  failedFrames_ = 0;
+  failedFrames_.Bear(true);
   clear_ = false;
   drawn_ = planned.drawn;
 }

@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <optional>
-#include <span>
 #include <string>
 
+#include "console/failed_frames.h"
 #include "console/frame_writer.h"
 #include "console/input_decoder.h"
 #include "console/layout.h"
@@ -71,7 +71,7 @@ class Terminal {
   FrameWriter writer_{strings_};
   Size size_{};
   bool clear_ = true;     // the next frame starts from a cleared screen
-  int failedFrames_ = 0;  // frames lost in a row for want of memory
+  FailedFrames failedFrames_;
   bool givenBack_ = true;
   // What the terminal shows; the next frame is planned against it.
   Drawn drawn_{};

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "console/terminal_error.h"
-#include "console/type_strings.h"
 
 namespace talmorven::console {
 
@@ -147,6 +146,28 @@ std::string_view Capability(const char* name) {
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return value;
 }
+
+void AppendWithoutPadding(std::string& out, std::string_view value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value.compare(i, 2, "$<") == 0) {
+      const std::size_t end = value.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += value[i];
+  }
+}
+
+LoadedDescription::LoadedDescription(const std::string& type) {
+  int found = 0;
+  if (setupterm(type.empty() ? nullptr : type.c_str(), STDOUT_FILENO, &found) != OK) {
+    throw TerminalError("cannot start the terminal: its type's description cannot be read");
+  }
+}
+
+LoadedDescription::~LoadedDescription() { del_curterm(cur_term); }
 
 void CheckTerminalType() {
   const char* term = std::getenv("TERM");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -45,20 +46,22 @@ std::string Expanded(const char* name, Parameters... parameters) {
 // The strings of each combination of bold, reverse and blink. sgr's nine
 // parameters are standout, underline, reverse, blink, dim, bold, invisible,
 // protect and the alternate character set.
-std::array<std::string, 8> AttributeStrings() {
-  std::array<std::string, 8> strings;
+std::array<std::string, 16> AttributeStrings() {
+  std::array<std::string, 16> strings;
   const bool combined = !Capability("sgr").empty();
   const std::string reset = Fixed("sgr0");
   for (unsigned bits = 0; bits < strings.size(); ++bits) {
     const int bold = (bits & 1U) != 0 ? 1 : 0;
     const int reverse = (bits & 2U) != 0 ? 1 : 0;
     const int blink = (bits & 4U) != 0 ? 1 : 0;
+    const int underline = (bits & 8U) != 0 ? 1 : 0;
     std::string& out = strings[bits];
     if (combined) {
-      out = Expanded("sgr", 0, 0, reverse, blink, 0, bold, 0, 0, 0);
+      out = Expanded("sgr", 0, underline, reverse, blink, 0, bold, 0, 0, 0);
       continue;
     }
     out = reset;
+    if (underline != 0) out += Fixed("smul");
     if (bold != 0) out += Fixed("bold");
     if (reverse != 0) out += Fixed("rev");
     if (blink != 0) out += Fixed("blink");
@@ -66,59 +69,36 @@ std::array<std::string, 8> AttributeStrings() {
   return strings;
 }
 
-// Fills the colour strings for `palette` from setaf and setab, or the older
-// setf and setb; false if the type has neither pair.
-bool ColourStrings(Palette palette, TypeStrings& strings) {
-  const bool ansi = !Capability("setaf").empty() && !Capability("setab").empty();
-  const bool older = !Capability("setf").empty() && !Capability("setb").empty();
-  if (!ansi && !older) return false;
-  const std::array<int, 16> colours = TerminalColours(palette);
+// Fills the colour strings for `depth`, through setaf and setab or the
+// program's own form, else through the older setf and setb; false if the
+// colours cannot be sent.
+bool ColourStrings(const ColourDepth& depth, TypeStrings& strings) {
+  ColourSequences sequences = ExpandColours(depth, Capability("setaf"), Capability("setab"));
+  const auto sent = [](const std::string& sequence) { return !sequence.empty(); };
+  if (std::all_of(sequences.foreground.begin(), sequences.foreground.end(), sent) &&
+      std::all_of(sequences.background.begin(), sequences.background.end(), sent)) {
+    strings.foreground = std::move(sequences.foreground);
+    strings.background = std::move(sequences.background);
+    return true;
+  }
+  if (depth.form != ColourForm::kEntry || Capability("setf").empty() || Capability("setb").empty()) return false;
+  const std::array<int, 16> colours = TerminalColours(depth);
   for (std::size_t pc = 0; pc < colours.size(); ++pc) {
-    int colour = colours[pc];
-    if (!ansi) colour = kAnsiToPcOrder[static_cast<std::size_t>(colour & 7)] + (colour & ~7);
-    strings.foreground[pc] = Expanded(ansi ? "setaf" : "setf", colour);
-    strings.background[pc] = Expanded(ansi ? "setab" : "setb", colour);
+    const int colour = kAnsiToPcOrder[static_cast<std::size_t>(colours[pc] & 7)] + (colours[pc] & ~7);
+    strings.foreground[pc] = Expanded("setf", colour);
+    strings.background[pc] = Expanded("setb", colour);
     if (strings.foreground[pc].empty() || strings.background[pc].empty()) return false;
   }
   return true;
 }
 
-// The description of a terminal type, current for as long as it lives.
-class LoadedDescription {
- public:
-  // Loads `type`, TERM's own when empty; throws TerminalError if it cannot.
-  explicit LoadedDescription(const std::string& type) {
-    int found = 0;
-    if (setupterm(type.empty() ? nullptr : type.c_str(), STDOUT_FILENO, &found) != OK) {
-      throw TerminalError("cannot start the terminal: its type's description cannot be read");
-    }
-  }
-  ~LoadedDescription() { del_curterm(cur_term); }
-  LoadedDescription(const LoadedDescription&) = delete;
-  LoadedDescription& operator=(const LoadedDescription&) = delete;
-};
-
 }  // namespace
-
-void AppendWithoutPadding(std::string& out, std::string_view value) {
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value.compare(i, 2, "$<") == 0) {
-      const std::size_t end = value.find('>', i);
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += value[i];
-  }
-}
 
 const char* CursorAddress(const std::string& format, int row, int column) {
   return tiparm(format.c_str(), row, column);
 }
 
-TypeStrings ReadTypeStrings(const std::string& type, Palette palette) {
-  const LoadedDescription description(type);
+TypeStrings ReadTypeStrings(const ColourDepth& depth) {
   TypeStrings strings;
   strings.enterScreen = Fixed("smcup");
   strings.leaveScreen = Fixed("rmcup");
@@ -136,11 +116,10 @@ TypeStrings ReadTypeStrings(const std::string& type, Palette palette) {
   strings.attributes = AttributeStrings();
   strings.autoMargins = tigetflag("am") > 0;
   strings.newlineGlitch = tigetflag("xenl") > 0;
-  strings.keys = KeyTable([](const char* name) { return Capability(name); });
-  if (palette != Palette::kNone && ColourStrings(palette, strings)) {
-    strings.palette = palette;
+  if (depth.palette != Palette::kNone && ColourStrings(depth, strings)) {
+    strings.palette = depth.palette;
     strings.defaultColours = Fixed("op");
-    ForEachPair(palette, [&strings](PairColours p) {
+    ForEachPair(depth.palette, [&strings](PairColours p) {
       if (static_cast<std::size_t>(p.pair) >= strings.pairs.size()) throw std::logic_error("a colour pair beyond the table");
       strings.pairs[static_cast<std::size_t>(p.pair)] = {p.foreground, p.background};
     });

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
+#include "console/colour_depth.h"
 #include "console/palette.h"
 
 namespace talmorven::console {
@@ -25,9 +25,10 @@ struct TypeStrings {
   std::string marginsOff;    // rmam, empty where the type cannot turn its margins off
   std::string marginsOn;     // smam
   std::string cursorAddress;  // cup's format, padding and all: expanded per move
-  // Normal attributes and colours, then bold, reverse and blink by their bit
-  // (1, 2, 4): sgr's expansions, or sgr0 followed by each attribute's own.
-  std::array<std::string, 8> attributes;
+  // Normal attributes and colours, then bold, reverse, blink and underline
+  // by their bit (1, 2, 4, 8): sgr's expansions, or sgr0 followed by each
+  // attribute's own.
+  std::array<std::string, 16> attributes;
   // The terminal's own colours again (op); empty where it has none, and
   // the attributes' strings reset the colours then.
   std::string defaultColours;
@@ -44,28 +45,23 @@ struct TypeStrings {
   bool autoMargins = false;    // am: the cursor wraps after the last column
   bool newlineGlitch = false;  // xenl: it wraps only at the next character
   Palette palette = Palette::kNone;
-  // And what the terminal sends: its keys' sequences.
-  KeyTable keys;
 
   // The cell at the bottom-right corner cannot be written without scrolling.
   bool BottomRightScrolls() const { return autoMargins && !newlineGlitch && marginsOff.empty(); }
   // The string that turns on the attributes of a style (and resets colours).
   std::string_view Attributes(const Style& style) const {
-    return attributes[(style.bold ? 1U : 0U) | (style.reverse ? 2U : 0U) | (style.blink ? 4U : 0U)];
+    return attributes[(style.bold ? 1U : 0U) | (style.reverse ? 2U : 0U) | (style.blink ? 4U : 0U) |
+                      (style.underline ? 8U : 0U)];
   }
 };
 
-// The strings of the description of `type` (TERM's own when empty) for
-// `palette`; colours the type cannot send bring the scheme down to none.
-// Throws TerminalError if the description cannot be read, std::bad_alloc.
-TypeStrings ReadTypeStrings(const std::string& type, Palette palette);
+// The strings of the current description (LoadedDescription's) for the
+// colours of `depth`; colours the type cannot send bring the scheme down to
+// none. Throws std::bad_alloc.
+TypeStrings ReadTypeStrings(const ColourDepth& depth);
 
 // The cursor address of `format` (cup) for a row and a column, padding and
 // all; null if tinfo cannot expand it.
 const char* CursorAddress(const std::string& format, int row, int column);
-
-// Appends `value` with its padding ("$<5>") left out: only tputs reads it,
-// and the program writes its own bytes.
-void AppendWithoutPadding(std::string& out, std::string_view value);
 
 }  // namespace talmorven::console

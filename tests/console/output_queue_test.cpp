@@ -155,6 +155,27 @@ struct StalledTerminal {
   std::string Read() const { return testing::ReadAvailable(master); }
 };
 
+TEST(OutputQueue, OnTheTerminalsOwnBlockingDescriptionAStalledReaderNeverHoldsTheWriter) {
+  StalledTerminal terminal;
+  ASSERT_EQ(fcntl(terminal.slave, F_GETFL) & O_NONBLOCK, 0);
+  const std::string frame = FrameBytes(1, 300'000);  // more than the terminal holds unread
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(5);  // a write that blocked ends the child by SIGALRM
+    OutputQueue queue;
+    queue.Append(frame);
+    // Written after each POLLOUT, never more than the bound: the reader takes nothing.
+    std::_Exit(queue.WriteSome(terminal.slave) == OutputQueue::Drain::kBlocked && !queue.Empty() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer blocked or wrote it all: " << status;
+  // Every byte the writer counted as written is there, in order, once the reader reads.
+  const std::string seen = terminal.Read();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen, frame.substr(0, seen.size()));
+}
+
 TEST(WriteThroughStall, TheLastBytesReachATerminalThatStoppedReadingOrWasStoppedByCtrlS) {
   for (const bool flowControl : {false, true}) {
     SCOPED_TRACE(flowControl ? "Ctrl+S" : "reader stopped");

@@ -7,6 +7,7 @@ and that the alternate screen is left once the terminal reads again."""
 import fcntl
 import os
 import pty
+import re
 import resource
 import select
 import signal
@@ -212,6 +213,25 @@ class OutputThatCannotDrain(unittest.TestCase):
                 self.assertTrue(run.modes_kept())
                 self.assertFalse(run.alternate_on())
 
+    def test_what_comes_after_a_stall_does_not_grow_with_the_stall(self):
+        # Nothing is drawn while bytes of the last frame wait: a longer stall
+        # must not leave a longer backlog for the terminal once it reads again.
+        with Run(rows=60, columns=200) as run:
+            self.assertTrue(run.read_until(b"TALMORVEN"))
+            after = {}
+            for seconds in (2, 8):
+                stall_by_not_reading(run)
+                time.sleep(seconds)
+                run.output.clear()
+                run.read(1.0)
+                after[seconds] = len(run.output)
+            sys.stderr.write(f"  bytes in the second after a stall: {after[2]:,} after 2 s, {after[8]:,} after 8 s\n")
+            self.assertIsNone(run.child.poll())
+            self.assertLess(after[8], 1.5 * after[2], "the bytes after a stall grow with it")
+            os.write(run.master, F1)
+            run.read(PATIENCE)
+            self.assertEqual(run.status, 0)
+
     def test_once_the_terminal_reads_again_the_screen_is_shown_and_the_run_goes_on(self):
         with Run(rows=60, columns=200) as run:
             self.assertTrue(run.read_until(b"TALMORVEN"))
@@ -352,6 +372,16 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
                     refused += 1
                     self.assertEqual(lines, ["talmorven: cannot start the terminal: too many open files"])
         self.assertGreater(refused, 0, "no limit was low enough to refuse")
+
+    @unittest.skipIf(SANITIZER, "the sanitizer's runtime takes stack of its own")
+    def test_a_stack_limit_of_what_the_program_needs_is_enough(self):
+        with run_to_f1(limits=[(resource.RLIMIT_STACK, 32 * KIB)]) as run:
+            lines = ran_or_refused(self, run)
+        self.assertEqual(run.status, 1, "32 KiB is below what the program says it needs")
+        needed = int(re.search(r"the program needs (\d+) KiB$", lines[0]).group(1))
+        with run_to_f1(limits=[(resource.RLIMIT_STACK, needed * KIB)]) as run:
+            lines = ran_or_refused(self, run)
+            self.assertEqual((run.status, lines), (0, []), f"refused at the {needed} KiB it asks for")
 
     def test_a_small_stack_limit_is_refused_with_one_line_or_enough(self):
         # Below 24 KiB the program may not even reach main; --json takes the most stack.
