@@ -261,6 +261,19 @@ class NaturalEnd(unittest.TestCase):
                 self.assertEqual(result["status"], 0)
                 self.assertEqual(terminal_problems(pane, result), [])
 
+    def test_a_lone_escape_ends_the_wait_once_escdelay_is_over(self):
+        # A lone Escape counts only once no sequence can follow: ESCDELAY after it came, not sooner.
+        listed = ",".join(map(str, json_of("-n", "1")["drawn"]))
+        with Pane(args=["--numbers", listed], env={"ESCDELAY": "600"}) as pane:
+            self.wait_at_the_end(pane)
+            sent_at = time.monotonic()
+            pane.send_bytes("1b")
+            result = pane.result()
+            self.assertIsNotNone(result, "the Escape did not end the wait")
+            self.assertEqual(result["status"], 0)
+            self.assertGreaterEqual(result["ended_at"] - sent_at, 0.6, "the Escape did not wait ESCDELAY")
+            self.assertEqual(terminal_problems(pane, result), [])
+
     def test_a_key_typed_before_the_end_ends_the_wait_at_once(self):
         # The numbers of drawing 3, at two drawings a second: the end comes a second or so in.
         listed = ",".join(map(str, json_of("-n", "3")["drawn"]))
