@@ -156,7 +156,8 @@ PcKey Ss3Key(char final) {
 std::span<const F1Form> F1Forms() { return kF1Forms; }
 
 bool IsF1Sequence(std::string_view sequence) {
-  return std::any_of(kF1Forms.begin(), kF1Forms.end(), [sequence](const F1Form& form) { return form.sequence == sequence; });
+  return std::any_of(kF1Forms.begin(), kF1Forms.end(),
+                     [sequence](const F1Form& form) { return form.sequence == sequence; });
 }
 
 int EscapeDelayMs(const char* escdelay) {
@@ -197,13 +198,15 @@ KeyTable::KeyTable(const CapabilityLookup& capability) {
 
 bool KeyTable::Add(std::string_view bytes, PcKey key) {
   // Only what starts with Escape is a sequence; single bytes are characters.
-  if (bytes.size() < 2 || bytes.size() > kLongestSequence || bytes[0] != '\033' || Exact(bytes) != nullptr) return false;
+  if (bytes.size() < 2 || bytes.size() > kLongestSequence || bytes[0] != '\033') return false;
+  if (Exact(bytes) != nullptr) return false;
   entries_.push_back(Entry{std::string(bytes), key});
   return true;
 }
 
 KeyTable::Entry* KeyTable::Exact(std::string_view bytes) {
-  const auto found = std::find_if(entries_.begin(), entries_.end(), [bytes](const Entry& e) { return e.bytes == bytes; });
+  const auto found =
+      std::find_if(entries_.begin(), entries_.end(), [bytes](const Entry& e) { return e.bytes == bytes; });
   return found == entries_.end() ? nullptr : &*found;
 }
 

@@ -74,7 +74,9 @@ inline constexpr std::array<PcKey, 128> MakeKeyMap() {
   table[' '] = {keys::kSpace, ' '};
   // Ctrl with a letter types codes 1 to 26 on the letter's key.
   for (std::uint8_t code = 1; code <= 26; ++code) table[code] = {table['a' + code - 1].keyNumber, code};
-  for (const auto& [code, key] : kControlSymbols) table[code] = {table[static_cast<unsigned char>(key)].keyNumber, code};
+  for (const auto& [code, key] : kControlSymbols) {
+    table[code] = {table[static_cast<unsigned char>(key)].keyNumber, code};
+  }
   for (const auto& [code, number] : kControlKeys) table[code] = {number, code};
   table[kBreakCode] = {};
   return table;
