@@ -9,7 +9,6 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -36,6 +35,9 @@ using Clock = std::chrono::steady_clock;
 // At most about 60 frames a second.
 constexpr auto kFramePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(16'667));
 constexpr std::size_t kInputBatch = 64;
+// How long the wait for the set-up looks for an ending signal before it
+// looks at the set-up again.
+constexpr std::chrono::nanoseconds kSetUpPatience = std::chrono::milliseconds(2);
 
 // Whole milliseconds from now to the deadline, 0 if it has passed.
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -232,10 +234,10 @@ void Session::Return() {
 }  // namespace
 
 Console::Console(platform::Machine& machine) : machine_(machine) {
-  std::setlocale(LC_CTYPE, "");  // the wide ncurses needs the terminal's character set
   std::future<bool> colour = ready_.get_future();
   try {
     Start();
+    AwaitSetUp(colour);
     machine_.video.SetMode(colour.get() ? platform::kColourTextMode : platform::kPlainTextMode);
   } catch (...) {
     Stop();  // a session that did start is woken to end, not waited for forever
@@ -250,6 +252,24 @@ void Console::Stop() {
   wake_.Wake();
   pthread_join(thread_, nullptr);
   running_ = false;
+}
+
+// The set-up can block where nothing else takes the held signals: in the
+// terminfo read, on a named pipe or a hung network file system. Meanwhile
+// this thread takes the ending ones itself, with the status they have later.
+void Console::AwaitSetUp(const std::future<bool>& ready) {
+  sigset_t ending;
+  sigemptyset(&ending);
+  ForEachSignal([&ending](int signo, SignalRole role) {
+    if (role == SignalRole::kEnd) sigaddset(&ending, signo);
+  });
+  const timespec patience{0, kSetUpPatience.count()};
+  while (ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    const int signo = sigtimedwait(&ending, nullptr, &patience);
+    if (signo <= 0) continue;
+    EmergencyRestore();  // the modes, should the set-up have changed them
+    EndBySignal(signo);
+  }
 }
 
 void Console::Start() {

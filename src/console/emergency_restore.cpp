@@ -41,14 +41,17 @@ thread_local bool insideWrite = false;
 // milliseconds: such a write takes what poll() said fits, so it never waits
 // on the terminal; this only bounds a thread that was descheduled.
 constexpr int kGateWaitMs = 200;
+// How long a give-back waits for room at a terminal that reads, but slowly,
+// in milliseconds: one that reads none is flushed instead.
+constexpr int kRoomWaitMs = 100;
 
 // One write of what fits now, without the gate.
-WriteResult WriteNow(int fd, std::string_view bytes, bool waits) {
+WriteResult WriteNow(int fd, std::string_view bytes, bool waits, int waitMs = 0) {
   if (waits) {
     pollfd room{fd, POLLOUT, 0};
     int ready = 0;
     do {
-      ready = poll(&room, 1, 0);
+      ready = poll(&room, 1, waitMs);
     } while (ready < 0 && errno == EINTR);
     if (ready < 0 || (room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return {0, WriteOutcome::kFailed};
     if ((room.revents & POLLOUT) == 0) return {0, WriteOutcome::kNoRoom};
@@ -63,11 +66,12 @@ WriteResult WriteNow(int fd, std::string_view bytes, bool waits) {
   return {0, WriteOutcome::kFailed};
 }
 
-// Writes as much of `bytes` as `fd` takes without waiting, past the gate; whether all went.
+// Writes as much of `bytes` as `fd` takes within kRoomWaitMs for each
+// piece, past the gate; whether all went.
 bool WriteAll(int fd, std::string_view bytes) {
   const bool waits = WritesWait(fd);
   while (!bytes.empty()) {
-    const WriteResult result = WriteNow(fd, bytes, waits);
+    const WriteResult result = WriteNow(fd, bytes, waits, kRoomWaitMs);
     if (result.written == 0) return false;
     bytes.remove_prefix(result.written);
   }

@@ -118,8 +118,9 @@ void Terminal::GiveBack() {
 void Terminal::Retake() {
   // Stopped without being asked, the terminal may have been changed meanwhile.
   givenBack_ = false;
-  tcsetattr(STDIN_FILENO, TCSANOW, &program_);
+  // Armed first: whatever ends the process from here gives the modes back.
   ArmEmergencyRestore(OutputDescriptor(), saved_, reset_);
+  tcsetattr(STDIN_FILENO, TCSANOW, &program_);
   queue_.Append(take_);
   writer_.Forget();
   drawn_ = Drawn{};
