@@ -214,11 +214,12 @@ def ending_seed():
 
 
 # Keys that type no character, or one beyond ASCII, and bytes that form none:
-# each is a key, and ends the final wait. (name, bytes, locale)
-UNICODE_KEYS = [("e acute", "c3 a9"), ("a umlaut", "c3 a4"), ("euro", "e2 82 ac"), ("an emoji", "f0 9f 98 80")]
+# each is a key, and ends the final wait. (name, bytes, locale or None for the caller's)
+UNICODE_KEYS = [("e acute", "c3 a9"), ("a umlaut", "c3 a4"), ("euro", "e2 82 ac"), ("an emoji", "f0 9f 98 80"),
+                ("byte ff", "ff"), ("byte c2", "c2")]
 ANY_KEYS = [
     ("Ctrl+@", "00", None), ("Ctrl+backslash", "1c", None), ("Ctrl+]", "1d", None), ("Ctrl+^", "1e", None),
-    ("Ctrl+_", "1f", None), ("byte ff", "ff", None), ("byte c2", "c2", None),
+    ("Ctrl+_", "1f", None),
     ("Shift+Up", "1b 5b 31 3b 32 41", None), ("Ctrl+Up", "1b 5b 31 3b 35 41", None),
     ("Ctrl+Right", "1b 5b 31 3b 35 43", None), ("Alt+Left", "1b 5b 31 3b 33 44", None),
     ("Shift+Home", "1b 5b 31 3b 32 48", None), ("keypad 5", "1b 5b 45", None),
