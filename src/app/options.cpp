@@ -23,6 +23,12 @@ const Option* FindShort(std::span<const Option> options, char name) {
   return nullptr;
 }
 
+// The character `text` starts with: a whole UTF-8 character, else one byte,
+// which the message then shows by the outside-text rule.
+std::string_view Character(std::string_view text) {
+  return text.substr(0, std::max<std::size_t>(1, base::Utf8CharacterLength(text)));
+}
+
 // The number a value names, if it is a whole number from `least` to `most`
 // (neither below 0), digits alone.
 std::optional<std::uint64_t> WholeNumber(std::string_view value, std::uint64_t least, std::uint64_t most) {
@@ -142,8 +148,8 @@ class Parser {
   Outcome TakeShorts(std::string_view letters) {
     for (std::size_t i = 0; i < letters.size(); ++i) {
       const Option* option = FindShort(options_, letters[i]);
+      if (option == nullptr) return Error("unknown option '-" + std::string(Character(letters.substr(i))) + "'");
       const std::string shown = std::string("-") + letters[i];
-      if (option == nullptr) return Error("unknown option '" + shown + "'");
       if (option->valueName.empty()) {
         if (auto done = Take(*option, shown, std::nullopt)) return done;
         continue;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "console/terminfo.h"
+#include "platform/classic_palette.h"
 
 namespace talmorven::console {
 
@@ -111,17 +112,48 @@ void CollectNames(const TERMINAL* loaded, std::set<std::string>& names) {
   for (int i = 0; i < extended; ++i) names.insert(type.ext_Names[i]);
 }
 
+// The terminal colour of each PC colour under `depth`, where a direct type's
+// own escapes are `setaf` and `setab`.
+std::array<int, 16> ColourValues(const ColourDepth& depth, std::string_view setaf, std::string_view setab) {
+  std::array<int, 16> values{};
+  for (int colour = 0; colour < 16; ++colour) {
+    values[static_cast<std::size_t>(colour)] = TerminalColour(depth.palette, colour);
+  }
+  if (depth.palette != Palette::kDirect || depth.form == ColourForm::kSemicolonRgb) return values;
+  return DirectColours(setaf, setab).value_or(values);
+}
+
 }  // namespace
 
-ColourDepth ChooseColourDepth(const ColourSettings& settings, const TypeColours& type, std::string_view sibling) {
+ColourDepth ChooseColourDepth(const ColourSettings& settings, const TypeColours& type) {
   if (settings.noColour || !type.hasColours) return {};
   // A direct type that cannot send a colour as RGB would show it as another.
   if (type.direct) {
     const bool usable = type.sendsRgb && type.pairs >= PairsNeeded(Palette::kDirect);
-    return usable ? ColourDepth{Palette::kDirect, {}} : ColourDepth{};
+    return usable ? ColourDepth{Palette::kDirect, ColourForm::kEntry} : ColourDepth{};
   }
-  if (settings.announces24Bit && !settings.insideScreen && !sibling.empty()) return {Palette::kDirect, sibling};
-  return {ChoosePalette(true, type.colours, type.pairs, nullptr), {}};
+  const Palette palette = ChoosePalette(true, type.colours, type.pairs, nullptr);
+  if (settings.announces24Bit && !settings.insideScreen && palette == Palette::k256) {
+    return {Palette::kDirect, ColourForm::kSemicolonRgb};
+  }
+  return {palette, ColourForm::kEntry};
+}
+
+SgrColour SemicolonRgb(Layer layer, std::uint32_t rgb) {
+  SgrColour sgr;
+  char* out = sgr.bytes_.data();
+  const auto put = [&out](std::string_view text) { out = std::copy(text.begin(), text.end(), out); };
+  put(layer == Layer::kForeground ? "\x1b[38;2" : "\x1b[48;2");
+  for (const int shift : {16, 8, 0}) {
+    const unsigned component = rgb >> shift & 255;
+    *out++ = ';';
+    if (component >= 100) *out++ = static_cast<char>('0' + component / 100);
+    if (component >= 10) *out++ = static_cast<char>('0' + component / 10 % 10);
+    *out++ = static_cast<char>('0' + component % 10);
+  }
+  *out++ = 'm';
+  sgr.size_ = static_cast<std::size_t>(out - sgr.bytes_.data());
+  return sgr;
 }
 
 std::string_view DirectSibling(std::string_view type) {
@@ -159,7 +191,7 @@ std::string_view UsableSibling(const char* type) {
   }
   const LoadedType loaded(siblingName.c_str());
   loaded.Use();
-  const bool direct = ChooseColourDepth({}, DescribeColours(), {}).palette == Palette::kDirect;
+  const bool direct = ChooseColourDepth({}, DescribeColours()).palette == Palette::kDirect;
   return direct ? sibling : std::string_view{};
 }
 
@@ -179,24 +211,41 @@ std::optional<std::array<int, 16>> DirectColours(std::string_view setaf, std::st
   return values;
 }
 
+ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, std::string_view setab) {
+  ColourSequences sequences;
+  if (depth.palette == Palette::kNone) return sequences;
+  if (depth.form == ColourForm::kSemicolonRgb) {
+    for (std::size_t colour = 0; colour < 16; ++colour) {
+      const std::uint32_t rgb = platform::kClassicRgb[colour];
+      sequences.foreground[colour] = SemicolonRgb(Layer::kForeground, rgb).Bytes();
+      sequences.background[colour] = SemicolonRgb(Layer::kBackground, rgb).Bytes();
+    }
+    return sequences;
+  }
+  const std::array<int, 16> values = ColourValues(depth, setaf, setab);
+  const auto expand = [](std::string_view escape, int value, std::string& out) {
+    if (escape.empty()) return;
+    const std::string format(escape);
+    if (const char* sent = tiparm(format.c_str(), value)) AppendWithoutPadding(out, sent);
+  };
+  for (std::size_t colour = 0; colour < 16; ++colour) {
+    expand(setaf, values[colour], sequences.foreground[colour]);
+    expand(setab, values[colour], sequences.background[colour]);
+  }
+  return sequences;
+}
+
 ColourDepth ReadColourDepth() {
   const ColourSettings settings{Set("NO_COLOR"), Announces24Bit(), Set("STY")};
   if (settings.noColour) return {};
   const LoadedType term(nullptr);
   if (!term.Installed()) return {};
   term.Use();
-  const TypeColours type = DescribeColours();
-  const char* name = std::getenv("TERM");
-  return ChooseColourDepth(settings, type, name != nullptr ? UsableSibling(name) : std::string_view{});
+  return ChooseColourDepth(settings, DescribeColours());
 }
 
-std::array<int, 16> TerminalColours(Palette palette) {
-  std::array<int, 16> colours{};
-  for (int colour = 0; colour < 16; ++colour) {
-    colours[static_cast<std::size_t>(colour)] = TerminalColour(palette, colour);
-  }
-  if (palette != Palette::kDirect) return colours;
-  return DirectColours(Capability("setaf"), Capability("setab")).value_or(colours);
+std::array<int, 16> TerminalColours(const ColourDepth& depth) {
+  return ColourValues(depth, Capability("setaf"), Capability("setab"));
 }
 
 }  // namespace talmorven::console

@@ -1,10 +1,12 @@
 // How many colours the terminal gets, and how: the one rule that picks the
-// colour scheme from the environment and the terminal type, the direct-colour
-// siblings of 256-colour types, and the values the 16 colours go out as under
-// direct colour.
+// colour scheme and the form the colours go out in from the environment and
+// the terminal type, the bytes of the program's own 24-bit form, and the
+// values the 16 colours go out as under direct colour.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,18 +32,51 @@ struct TypeColours {
   bool sendsRgb = false;  // it takes every 0xRRGGBB and its escapes can send all 16 colours so
 };
 
-// The scheme, and the terminal type to drive ncurses with: TERM's own, or
-// its direct-colour sibling.
+// How a colour goes out.
+enum class ColourForm {
+  kEntry,         // through the type's own setaf and setab
+  kSemicolonRgb,  // as ESC[38;2;R;G;Bm and ESC[48;2;R;G;Bm, which the program builds
+};
+
+// The scheme and the form its colours go out in.
 struct ColourDepth {
   Palette palette = Palette::kNone;
-  std::string_view type;  // empty: TERM's own
+  ColourForm form = ColourForm::kEntry;
   friend bool operator==(const ColourDepth&, const ColourDepth&) = default;
 };
 
-// The one rule, in this order: NO_COLOR; a direct-colour type; COLORTERM
-// announcing 24 bits with a usable sibling (`sibling`, empty when none)
-// outside GNU screen; 256 colours; 16; 8; none.
-ColourDepth ChooseColourDepth(const ColourSettings& settings, const TypeColours& type, std::string_view sibling);
+// The one rule, in this order: NO_COLOR asks for none; a direct-colour type
+// keeps its own entry's form (xterm-direct's colons among them); COLORTERM
+// announcing 24 bits, outside GNU screen, on a type that gets 256 colours,
+// sends the semicolon form, which every terminal surveyed but Eterm reads,
+// where the colon form with its empty field loses every colour in qterminal,
+// st, zutty and rxvt-unicode; then 256 colours, 16, 8, none. The linux
+// console and the 8-colour types never get 24-bit colour.
+ColourDepth ChooseColourDepth(const ColourSettings& settings, const TypeColours& type);
+
+// Which colour of a cell an SGR sequence sets.
+enum class Layer { kForeground, kBackground };
+
+// One SGR colour sequence, held in place: the writer appends it without
+// allocating.
+class SgrColour {
+ public:
+  std::string_view Bytes() const { return {bytes_.data(), size_}; }
+
+ private:
+  friend SgrColour SemicolonRgb(Layer layer, std::uint32_t rgb);
+  std::array<char, 20> bytes_{};  // ESC[48;2;255;255;255m is 19
+  std::size_t size_ = 0;
+};
+
+// ESC[38;2;R;G;Bm for the foreground, ESC[48;2;R;G;Bm for the background, in
+// decimal, of the 0xRRGGBB value `rgb` (bits above 24 ignored).
+SgrColour SemicolonRgb(Layer layer, std::uint32_t rgb);
+
+// While ncurses sends the colours, it can send RGB only through a type whose
+// entry describes it: the semicolon form goes through the type's direct-colour
+// sibling, in that entry's form, where there is one. The program's own writer
+// needs no sibling, and these go with ncurses.
 
 // A 256-colour type and its direct-colour sibling, the same terminal but for colour.
 struct Sibling {
@@ -79,12 +114,27 @@ std::string_view UsableSibling(const char* type);
 // it sends as RGB (one step of green). None if a colour cannot go out as RGB.
 std::optional<std::array<int, 16>> DirectColours(std::string_view setaf, std::string_view setab);
 
+// The bytes that set each PC colour as a foreground and as a background.
+struct ColourSequences {
+  std::array<std::string, 16> foreground;
+  std::array<std::string, 16> background;
+};
+
+// The sequences for `depth` on a type whose colour escapes are `setaf` and
+// `setab`: the semicolon form of each classic value, or the escapes expanded
+// with each colour's terminal colour (under a direct type, the values
+// DirectColours gives), without padding. All empty under no colour, or for
+// an escape the type lacks. Expanded once at set-up, so that the writer
+// only appends them and tparm's buffer never grows during the run.
+ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, std::string_view setab);
+
 // The colour depth for this terminal, from the environment and TERM's
 // description, read without writing anything. Not while a Terminal exists.
 ColourDepth ReadColourDepth();
 
-// The terminal colour of each PC colour under `palette` on the current
-// terminal (its escapes decide the direct-colour values).
-std::array<int, 16> TerminalColours(Palette palette);
+// The terminal colour of each PC colour under `depth` on the current
+// terminal: under the semicolon form the classic RGB values themselves,
+// under a direct type's own form the values its escapes send as RGB.
+std::array<int, 16> TerminalColours(const ColourDepth& depth);
 
 }  // namespace talmorven::console

@@ -5,10 +5,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -35,6 +35,9 @@ using Clock = std::chrono::steady_clock;
 // At most about 60 frames a second.
 constexpr auto kFramePeriod = std::chrono::duration_cast<Clock::duration>(std::chrono::microseconds(16'667));
 constexpr std::size_t kInputBatch = 64;
+// How long the wait for the set-up looks for an ending signal before it
+// looks at the set-up again.
+constexpr std::chrono::nanoseconds kSetUpPatience = std::chrono::milliseconds(2);
 
 // Whole milliseconds from now to the deadline, 0 if it has passed.
 int MillisecondsUntil(Clock::time_point deadline) {
@@ -99,6 +102,8 @@ class Session {
   [[noreturn]] void End(int signo);
   // Passes the waiting input to the emulated keyboard; ends the process if the terminal has gone.
   void ReadKeys(short revents);
+  // The frame's deadline, or sooner the end of the wait of bytes that may start a key.
+  Clock::time_point NextWake(Clock::time_point frame) const;
   // Hands one key event to the emulated keyboard.
   void Deliver(const KeyEvent& event);
   // Ends the process after the terminal went away.
@@ -133,11 +138,12 @@ void Session::Run() {
                                {signals_.Descriptor(), POLLIN, 0},
                                {wakeFd_, POLLIN, 0},
                                {output, POLLOUT, 0}}};
-    poll(fds.data(), fds.size(), MillisecondsUntil(deadline.Next()));
+    poll(fds.data(), fds.size(), MillisecondsUntil(NextWake(deadline.Next())));
     if (fds[2].revents != 0) return;
     if (fds[1].revents != 0) TakeSignals();
     const short keys = away_ ? static_cast<short>(fds[0].revents & ~POLLIN) : fds[0].revents;
     if (keys != 0) ReadKeys(keys);
+    if (!away_) terminal_.Decoder().Expire(Clock::now(), [this](const KeyEvent& event) { Deliver(event); });
     if (fds[3].revents != 0) Flush();
     if (deadline.TakeTick(Clock::now())) Tick();
   }
@@ -178,11 +184,16 @@ void Session::End(int signo) {
 }
 
 void Session::ReadKeys(short revents) {
-  std::array<Input, kInputBatch> inputs;
-  const InputStep step = TakeInput(STDIN_FILENO, revents, terminal_, inputs);
+  std::array<std::uint8_t, kInputBatch> bytes;
+  const InputStep step = TakeInput(STDIN_FILENO, revents, bytes);
   if (step.gone) Gone();
-  terminal_.Decoder().Decode(std::span<const Input>(inputs.data(), step.count), Clock::now(),
-                             [this](const KeyEvent& event) { Deliver(event); });
+  terminal_.Decoder().Feed(std::span<const std::uint8_t>(bytes.data(), step.count), Clock::now(),
+                           [this](const KeyEvent& event) { Deliver(event); });
+}
+
+Clock::time_point Session::NextWake(Clock::time_point frame) const {
+  const std::optional<Clock::time_point> keys = away_ ? std::nullopt : terminal_.Decoder().Deadline();
+  return keys ? std::min(frame, *keys) : frame;
 }
 
 void Session::Deliver(const KeyEvent& event) {
@@ -211,11 +222,11 @@ void Session::Tick() {
 
 void Session::Flush() {
   if (away_) return;
-  if (terminal_.Flush() == OutputQueue::Drain::kFailed) Gone();
+  if (terminal_.WritePending() == OutputQueue::Drain::kFailed) Gone();
 }
 
 void Session::Return() {
-  terminal_.Resume();
+  terminal_.Retake();
   pacer_.Invalidate();
   away_ = false;
 }
@@ -223,11 +234,10 @@ void Session::Return() {
 }  // namespace
 
 Console::Console(platform::Machine& machine) : machine_(machine) {
-  KeepCursesHandlersAway();
-  std::setlocale(LC_CTYPE, "");  // the wide ncurses needs the terminal's character set
   std::future<bool> colour = ready_.get_future();
   try {
     Start();
+    AwaitSetUp(colour);
     machine_.video.SetMode(colour.get() ? platform::kColourTextMode : platform::kPlainTextMode);
   } catch (...) {
     Stop();  // a session that did start is woken to end, not waited for forever
@@ -242,6 +252,24 @@ void Console::Stop() {
   wake_.Wake();
   pthread_join(thread_, nullptr);
   running_ = false;
+}
+
+// The set-up can block where nothing else takes the held signals: in the
+// terminfo read, on a named pipe or a hung network file system. Meanwhile
+// this thread takes the ending ones itself, with the status they have later.
+void Console::AwaitSetUp(const std::future<bool>& ready) {
+  sigset_t ending;
+  sigemptyset(&ending);
+  ForEachSignal([&ending](int signo, SignalRole role) {
+    if (role == SignalRole::kEnd) sigaddset(&ending, signo);
+  });
+  const timespec patience{0, kSetUpPatience.count()};
+  while (ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    const int signo = sigtimedwait(&ending, nullptr, &patience);
+    if (signo <= 0) continue;
+    EmergencyRestore();  // the modes, should the set-up have changed them
+    EndBySignal(signo);
+  }
 }
 
 void Console::Start() {

@@ -39,6 +39,9 @@ class Console {
   void Run();
   // Starts the console thread with its own stack size; throws TerminalError if it cannot.
   void Start();
+  // Waits for the console thread's set-up, ending the process by any ending
+  // signal that comes meanwhile.
+  void AwaitSetUp(const std::future<bool>& ready);
 
   platform::Machine& machine_;
   WakeFd wake_;

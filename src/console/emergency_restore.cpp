@@ -1,5 +1,7 @@
 #include "console/emergency_restore.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/output_queue.h"
 #include "console/signal_roles.h"
 
 namespace talmorven::console {
@@ -26,15 +29,62 @@ struct EmergencyState {
 };
 EmergencyState emergency;  // the one global: a signal handler can reach nothing else
 
-// Writes as much of `bytes` as `fd` takes without waiting; whether all went.
+// Writes under way, and the bit a crash handler sets to stop any more: the
+// handler then waits for the count to fall to 0, so that the give-back
+// bytes are the last the terminal gets.
+std::atomic<std::uint32_t> writeGate{0};
+constexpr std::uint32_t kGateClosed = 1U << 31;
+// Whether this thread is inside a write: a handler that interrupted it must
+// not wait for itself.
+thread_local bool insideWrite = false;
+// How long a crash handler waits for a write under way elsewhere, in
+// milliseconds: such a write takes what poll() said fits, so it never waits
+// on the terminal; this only bounds a thread that was descheduled.
+constexpr int kGateWaitMs = 200;
+// How long a give-back waits for room at a terminal that reads, but slowly,
+// in milliseconds: one that reads none is flushed instead.
+constexpr int kRoomWaitMs = 100;
+
+// One write of what fits now, without the gate.
+WriteResult WriteNow(int fd, std::string_view bytes, bool waits, int waitMs = 0) {
+  if (waits) {
+    pollfd room{fd, POLLOUT, 0};
+    int ready = 0;
+    do {
+      ready = poll(&room, 1, waitMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0 || (room.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return {0, WriteOutcome::kFailed};
+    if ((room.revents & POLLOUT) == 0) return {0, WriteOutcome::kNoRoom};
+    bytes = bytes.substr(0, kWriteBound);
+  }
+  ssize_t written = 0;
+  do {
+    written = write(fd, bytes.data(), bytes.size());
+  } while (written < 0 && errno == EINTR);
+  if (written > 0) return {static_cast<std::size_t>(written), WriteOutcome::kWritten};
+  if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return {0, WriteOutcome::kNoRoom};
+  return {0, WriteOutcome::kFailed};
+}
+
+// Writes as much of `bytes` as `fd` takes within kRoomWaitMs for each
+// piece, past the gate; whether all went.
 bool WriteAll(int fd, std::string_view bytes) {
+  const bool waits = WritesWait(fd);
   while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+    const WriteResult result = WriteNow(fd, bytes, waits, kRoomWaitMs);
+    if (result.written == 0) return false;
+    bytes.remove_prefix(result.written);
   }
   return true;
+}
+
+// Closes the gate, then waits for a write under way on another thread.
+void CloseGate() {
+  writeGate.fetch_or(kGateClosed);
+  if (insideWrite) return;
+  for (int waited = 0; (writeGate.load() & ~kGateClosed) != 0 && waited < kGateWaitMs; ++waited) {
+    poll(nullptr, 0, 1);
+  }
 }
 
 // Gives the terminal back after a crash, then lets the signal end the process.
@@ -72,6 +122,7 @@ void DisarmEmergencyRestore() { emergency.armed.store(false); }
 
 void EmergencyRestore() {
   if (!emergency.armed.exchange(false)) return;
+  CloseGate();
   const std::string_view reset(emergency.reset.data(), emergency.resetLength);
   // Best effort: after a hang-up every call fails, and that is all right.
   if (!emergency.restoreModes) {
@@ -83,6 +134,23 @@ void EmergencyRestore() {
 }
 
 bool EmergencyArmed() { return emergency.armed.load(); }
+
+bool WritesWait(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags < 0 || (flags & O_NONBLOCK) == 0;
+}
+
+WriteResult WriteIfRoom(int fd, std::string_view bytes, bool waits) {
+  if ((writeGate.fetch_add(1) & kGateClosed) != 0) {
+    writeGate.fetch_sub(1);
+    for (;;) pause();  // the handler ends the process; anything this thread did now could only get in its way
+  }
+  insideWrite = true;
+  const WriteResult result = WriteNow(fd, bytes, waits);
+  insideWrite = false;
+  writeGate.fetch_sub(1);
+  return result;
+}
 
 bool WriteThroughStall(int fd, const termios& modes, std::string_view bytes) {
   tcflush(fd, TCOFLUSH);

@@ -11,21 +11,16 @@ bool HungUp(short revents) { return (revents & (POLLHUP | POLLERR | POLLNVAL)) !
 
 bool AnnouncesInput(short revents) { return (revents & POLLIN) != 0; }
 
-// A fresh poll() first: when nothing is readable, the reader merely swallowed
-// what came. When something is, one byte is read, which does not block after
-// that poll: end of file or EIO is the evidence; a byte is one that arrived
-// since the reader looked, and goes back to it. One byte, so that handing it
-// back keeps the order: ncurses keeps no input of its own after finding none.
-DescriptorCheck CheckDescriptor(int fd) {
-  pollfd watched{fd, POLLIN, 0};
-  if (poll(&watched, 1, 0) <= 0) return {};
-  if (HungUp(watched.revents)) return {true, std::nullopt};
-  if (!AnnouncesInput(watched.revents)) return {};
-  unsigned char byte = 0;
-  const ssize_t got = read(fd, &byte, 1);
-  if (got == 1) return {false, byte};
-  if (got == 0) return {true, std::nullopt};
-  return {errno == EIO, std::nullopt};
+// In the terminal's raw mode a read returns what has come, at least a byte,
+// once poll() announced it; 0 is end of file. EAGAIN and EINTR leave the
+// bytes for the next pass.
+InputStep TakeInput(int fd, short revents, std::span<std::uint8_t> out) {
+  if (HungUp(revents)) return {0, true};
+  if (!AnnouncesInput(revents) || out.empty()) return {};
+  const ssize_t got = read(fd, out.data(), out.size());
+  if (got > 0) return {static_cast<std::size_t>(got), false};
+  if (got == 0) return {0, true};
+  return {0, errno == EIO};
 }
 
 }  // namespace talmorven::console

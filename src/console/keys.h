@@ -1,41 +1,25 @@
-// Terminal input to PC key-downs: what ncurses hands over (a character or a
-// key code) becomes a key number and a character code, a break request, or
-// nothing.
+// What the terminal's key sequences stand for: the keys its type's entry
+// names, in both their CSI and SS3 forms, the F1 forms every terminal may
+// send, and the keys of the CSI and SS3 sequences no entry lists.
 #pragma once
 
-#include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "platform/escape_then_one.h"
+#include "platform/key_map.h"
 
 namespace talmorven::console {
 
-// One item read from ncurses: a character, or a key code when `keyCode` is set.
-struct Input {
-  int code = 0;
-  bool keyCode = false;
-  friend bool operator==(const Input&, const Input&) = default;
-};
+// The longest key sequence the decoder waits for; longer ones are garbage.
+inline constexpr std::size_t kLongestSequence = 32;
 
-// What one input means for the emulated keyboard.
-struct KeyEvent {
-  enum class Kind { kKeyDown, kBreak };
-  Kind kind = Kind::kKeyDown;
-  std::uint8_t keyNumber = 0;
-  std::uint8_t character = 0;
-  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
-};
-
-// The key code this program gives to the F1 forms it teaches ncurses itself.
-int ExtraF1Code();
-
-// A form of F1 the program teaches ncurses: its bytes, and whether they are
-// F1 even where the terminal's entry gives them to another key.
+// A form of F1 that terminals send, and whether its bytes are F1 even where
+// the terminal's entry gives them to another key.
 struct F1Form {
   std::string_view sequence;
   bool aboveEntry = false;
@@ -43,57 +27,67 @@ struct F1Form {
 
 // F1 sequences, plain and with modifiers, that some terminfo entries lack or
 // give to another key.
-std::span<const F1Form> ExtraF1Forms();
+std::span<const F1Form> F1Forms();
 
-// Whether to teach ncurses a form, given the key code its terminal's entry
-// gives those bytes (`definedAs`, as key_defined answers: 0 for none).
-bool ShouldTeach(const F1Form& form, int definedAs);
+// Whether a key sequence is one of the F1 forms above.
+bool IsF1Sequence(std::string_view sequence);
+
+// Whether `key` is F1, which ends the run.
+constexpr bool IsF1(platform::PcKey key) { return key.keyNumber == platform::keys::kF1; }
 
 // How long, in milliseconds, a lone Escape waits for the rest of a sequence:
-// ESCDELAY's figure where it is set to a whole number (ncurses' own
+// ESCDELAY's figure where it is set to a whole number (the curses
 // convention), else long enough for a link of 100 ms round trip.
 int EscapeDelayMs(const char* escdelay);
 
-// Whether a terminfo key string is one of the F1 forms above.
-bool IsF1Sequence(const char* sequence);
+// A terminfo string capability by name; empty where the entry lacks it.
+using CapabilityLookup = std::function<std::string_view(const char* name)>;
 
-// Turns batches of inputs into key events. `modifiedF1[m - 1]` tells whether
-// KEY_F(1 + 12m) means F1 with a modifier on this terminal (it means another
-// key on some, where kf13 is Shift+F3).
-//
-// Escape then 1 stands for F1 (platform/escape_then_one.h); the pair may
-// come in one batch (Alt+1 in many terminals) or in two.
-class KeyDecoder {
+// The key sequences of one terminal type.
+class KeyTable {
  public:
-  using Clock = platform::EscapeThenOne::Clock;
-  static constexpr std::chrono::milliseconds kEscapeOneWindow = platform::EscapeThenOne::kWindow;
+  struct Entry {
+    std::string bytes;
+    platform::PcKey key;
+  };
+  // What the bytes from a position match: the longest entry they start with
+  // (length 0 for none), and whether they are the start of a longer one.
+  struct Match {
+    std::size_t length = 0;
+    platform::PcKey key{};
+    bool longer = false;
+  };
 
-  explicit KeyDecoder(std::array<bool, 5> modifiedF1) : modifiedF1_(modifiedF1) {}
+  // The keys of the type whose capabilities `capability` reads, then the
+  // other form (CSI or SS3) of each, then the F1 forms, by their rules.
+  explicit KeyTable(const CapabilityLookup& capability);
 
-  // Decodes the inputs read together at `now`, calling `emit` for each event.
-  template <class Emit>
-  void Decode(std::span<const Input> inputs, Clock::time_point now, Emit emit) {
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-      const bool beforeF1 = i + 1 < inputs.size() && IsF1(inputs[i + 1]);
-      if (const auto event = Step(inputs[i], beforeF1, now)) emit(*event);
-    }
-  }
-
-  // The event one input stands for on its own, if any.
-  std::optional<KeyEvent> Translate(Input input) const;
+  Match Find(std::span<const std::uint8_t> bytes) const;
+  std::span<const Entry> Entries() const { return entries_; }
 
  private:
-  // The event an input stands for where it comes, minding an Escape before it.
-  std::optional<KeyEvent> Step(Input input, bool beforeF1, Clock::time_point now);
-  // Whether the input is the Escape character.
-  static bool IsEscape(Input input) { return !input.keyCode && input.code == 27; }
-  // Whether the input is any form of F1.
-  bool IsF1(Input input) const;
-  // The event an ncurses key code stands for, if any.
-  std::optional<KeyEvent> TranslateKeyCode(int code) const;
+  // Adds `bytes` as `key` unless an entry has them already; returns whether it did.
+  bool Add(std::string_view bytes, platform::PcKey key);
+  Entry* Exact(std::string_view bytes);
 
-  std::array<bool, 5> modifiedF1_;
-  platform::EscapeThenOne escapeThenOne_;
+  std::vector<Entry> entries_;
 };
+
+// How bytes that start with Escape stand as a CSI (ESC [) or SS3 (ESC O)
+// sequence: complete (its length), cut short so far, or none at all (bytes
+// that cannot continue one, or too many).
+struct SequenceScan {
+  enum class Shape { kComplete, kIncomplete, kNone };
+  Shape shape = Shape::kNone;
+  std::size_t length = 0;
+  friend bool operator==(const SequenceScan&, const SequenceScan&) = default;
+};
+SequenceScan ScanSequence(std::span<const std::uint8_t> bytes);
+
+// The key of a complete CSI or SS3 sequence that no entry lists, by the
+// xterm, vt220 and rxvt conventions, whatever modifiers it carries; no key
+// (number 0) where the PC has none, and for F1, which only its known forms
+// may be.
+platform::PcKey UnlistedSequenceKey(std::span<const std::uint8_t> sequence);
 
 }  // namespace talmorven::console

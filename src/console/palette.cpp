@@ -16,7 +16,6 @@ constexpr std::array<int, 8> kAnsiColours{0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr int kGrey = 7;
 constexpr int kBlack = 0;
-constexpr int kWhite = 15;
 constexpr int kBorderPairBase = 8 * 16;
 
 }  // namespace
@@ -73,27 +72,62 @@ int BorderPair(Palette palette, int colour) {
 
 namespace {
 
-// With eight colours a bright foreground is its dark self in bold, which on
-// its dark self as background (yellow on brown) vanishes wherever the terminal
-// does not brighten bold. Such text shows in bold white instead (bold black
-// on light grey), readable either way.
-int LegibleForeground(Palette palette, int foreground, int background) {
-  if (palette != Palette::kEight || foreground < 8 || (foreground & 7) != background) return foreground;
-  return background == kGrey ? kBlack + 8 : kWhite;
+// Whether an ANSI colour is light in the common default palettes: black text
+// on it, and only light colours on black, measure 3:1 or more in each.
+constexpr bool Light(int ansi) { return ansi == 2 || ansi == 3 || ansi == 6 || ansi == 7; }
+
+// What a foreground shows as under eight colours: a PC colour and an underline.
+struct Ink {
+  int colour;
+  bool underline;
+};
+
+// The eight-colour rule. It guarantees a WCAG contrast of at least 3:1
+// between every character and its cell's background, in the default palettes
+// of xterm, VTE (Tango) and alacritty, whether the terminal brightens bold or
+// not, on the backgrounds black, green, cyan, brown and light grey (on red,
+// blue and magenta no colour of the eight reaches it in all three). Text on a
+// light background is black; on a dark one a light colour stays and a dark
+// one turns light grey. Bold is never used: brightened, it turns black dark
+// grey, and not brightened it leaves yellow the brown it stands on. A bright
+// colour is underlined instead, which keeps the headings apart from the
+// black numbers. A foreground that is its background's own colour stays: it
+// is meant to hide.
+Ink EightColourInk(int foreground, int background) {
+  if (foreground == background) return {foreground, false};
+  const bool bright = foreground >= 8;
+  if (Light(kAnsiColours[background])) return {kBlack, bright};
+  const int dark = foreground & 7;
+  return {Light(kAnsiColours[dark]) ? dark : kGrey, bright};
 }
 
 }  // namespace
 
 Style StyleFor(Palette palette, std::uint8_t attribute) {
   const int background = (attribute >> 4) & 7;
-  const int foreground = LegibleForeground(palette, attribute & 15, background);
+  const int foreground = attribute & 15;
   Style style;
   style.blink = (attribute & 0x80) != 0;
+  if (palette == Palette::kEight) {
+    const Ink ink = EightColourInk(foreground, background);
+    style.pair = PairFor(palette, ink.colour, background);
+    style.underline = ink.underline;
+    return style;
+  }
   style.pair = PairFor(palette, foreground, background);
-  if (palette == Palette::kEight || palette == Palette::kNone) style.bold = foreground >= 8;
-  // Without colour, dark text on a coloured background (the exit bar, the
-  // numbers) shows reversed so that it stands apart from the headings.
-  if (palette == Palette::kNone) style.reverse = foreground == kBlack && background != kBlack;
+  // Without colour, headings show in bold, and dark text on a coloured
+  // background (the exit bar, the numbers) reversed, so that they stand apart.
+  if (palette == Palette::kNone) {
+    style.bold = foreground >= 8;
+    style.reverse = foreground == kBlack && background != kBlack;
+  }
+  return style;
+}
+
+Style StyleFor(Palette palette, platform::Cell cell) {
+  Style style = StyleFor(palette, cell.attribute);
+  // Code page 437 draws nothing for 0, 32 and 255.
+  if (cell.character == 0 || cell.character == ' ' || cell.character == 0xFF) style.underline = false;
   return style;
 }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/video.h"
+
 namespace talmorven::console {
 
 // The colour scheme a terminal allows, from none up to the richest: direct
@@ -39,11 +41,16 @@ struct Style {
   bool bold = false;
   bool reverse = false;
   bool blink = false;
+  bool underline = false;  // shown only where the type can underline
   friend bool operator==(const Style&, const Style&) = default;
 };
 
 // The look of a PC cell attribute: foreground bits 0-3, background 4-6, blink 7.
 Style StyleFor(Palette palette, std::uint8_t attribute);
+
+// The look of a PC cell: its attribute's, but a blank is never underlined,
+// since the line would be all that shows there.
+Style StyleFor(Palette palette, platform::Cell cell);
 
 // Every pair the scheme uses, with its two PC colours, for setting them up.
 struct PairColours {

@@ -45,7 +45,7 @@ void PlanCells(const platform::Frame& next, const Drawn& last, bool all, const V
       const platform::Cell cell = next.At({row, column});
       if (!all && cell == last.cells[static_cast<std::size_t>(row * platform::kMaxColumns + column)]) continue;
       out.Add(CellChange{viewport.top + row, viewport.left + column, Glyph(cell.character, unicode),
-                         StyleFor(palette, cell.attribute)});
+                         StyleFor(palette, cell)});
     }
   }
 }

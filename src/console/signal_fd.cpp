@@ -16,9 +16,6 @@ namespace talmorven::console {
 
 namespace {
 
-// ncurses installs handlers for these where it finds the default disposition.
-constexpr std::array kCursesSignals{SIGINT, SIGTERM, SIGTSTP, SIGWINCH};
-
 // Whether the signal was set to be ignored, as nohup or a shell may leave it.
 bool Ignored(int signo) {
   struct sigaction current {};
@@ -45,9 +42,6 @@ void MaskOne(int how, int signo) {
   pthread_sigmask(how, &one, nullptr);
 }
 
-// Never runs while the signals stay blocked; it only keeps the default away.
-extern "C" void IgnoreWhileBlocked(int) {}
-
 }  // namespace
 
 HeldSignals::HeldSignals() {
@@ -58,18 +52,6 @@ HeldSignals::HeldSignals() {
 }
 
 void HeldSignals::Release() const { pthread_sigmask(SIG_SETMASK, &launch_, nullptr); }
-
-void KeepCursesHandlersAway() {
-  for (int signo : kCursesSignals) {
-    struct sigaction current {};
-    sigaction(signo, nullptr, &current);
-    if (current.sa_handler != SIG_DFL) continue;
-    struct sigaction ours {};
-    ours.sa_handler = IgnoreWhileBlocked;
-    sigemptyset(&ours.sa_mask);
-    sigaction(signo, &ours, nullptr);
-  }
-}
 
 #if TALMORVEN_HAVE_SIGNALFD
 SignalFd::SignalFd() {

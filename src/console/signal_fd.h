@@ -27,9 +27,6 @@ class HeldSignals {
  private:
   sigset_t launch_;
 };
-// Gives those of curses' signals still at their default a handler of our own
-// so that ncurses installs none. Call with the signals held.
-void KeepCursesHandlersAway();
 
 // The held signals, readable as a file descriptor for poll(): a signalfd, or
 // where there is none a self-pipe (signal_pipe.h), which lets the signals

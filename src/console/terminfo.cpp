@@ -160,6 +160,15 @@ void AppendWithoutPadding(std::string& out, std::string_view value) {
   }
 }
 
+LoadedDescription::LoadedDescription(const std::string& type) {
+  int found = 0;
+  if (setupterm(type.empty() ? nullptr : type.c_str(), STDOUT_FILENO, &found) != OK) {
+    throw TerminalError("cannot start the terminal: its type's description cannot be read");
+  }
+}
+
+LoadedDescription::~LoadedDescription() { del_curterm(cur_term); }
+
 void CheckTerminalType() {
   const char* term = std::getenv("TERM");
   int found = 0;

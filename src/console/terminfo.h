@@ -10,8 +10,20 @@ namespace talmorven::console {
 // A terminfo string capability of the current terminal, or empty when the entry lacks it.
 std::string_view Capability(const char* name);
 
-// Appends the capability without its padding ("$<5>"), which only tputs understands.
+// Appends `value` with its padding ("$<5>") left out: only tputs reads it,
+// and the program writes its own bytes.
 void AppendWithoutPadding(std::string& out, std::string_view value);
+
+// The description of a terminal type, current for as long as it lives: what
+// Capability and the type's strings are read from.
+class LoadedDescription {
+ public:
+  // Loads `type`, TERM's own when empty; throws TerminalError if it cannot.
+  explicit LoadedDescription(const std::string& type);
+  ~LoadedDescription();
+  LoadedDescription(const LoadedDescription&) = delete;
+  LoadedDescription& operator=(const LoadedDescription&) = delete;
+};
 
 // Reads the terminal type's description, writing nothing, and throws a
 // TerminalError saying why for a type the screen cannot be drawn with: one no

@@ -236,6 +236,18 @@ TEST(DrawingPacer, TheExitKeyEndsTheWaitAtOnce) {
   }
 }
 
+// An exit key already waiting when a drawing is due ends the run at once:
+// no wait, and no screen shown first for a wait that will not come.
+TEST(DrawingPacer, AnExitKeyPressedBeforeTheWaitSkipsItAndTheScreen) {
+  PacedDrawings run(1);
+  run.pacer.Wait(run.log);  // the first drawing: no wait
+  run.trap.Press();
+  run.pacer.Wait(run.log);
+  EXPECT_EQ(run.clock.now, TimePoint{});
+  EXPECT_EQ(run.clock.waits, 0);
+  EXPECT_TRUE(run.log.shownAt.empty());
+}
+
 // The real clock's timed wait ends a margin before the time due and yields
 // the rest away, as a timer wakes up late: without the margin, a high rate
 // loses many of its drawings. A timed wait never ends before its timeout, so

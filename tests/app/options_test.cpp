@@ -132,6 +132,14 @@ TEST(CommandLine, NamesWhatIsWrongWithEveryOtherCommandLine) {
       {{"\abell\n"}, "unexpected argument '\abell\n'"},
       {{"--a\x7f"}, "unknown option '--a\x7f'"},
       {{"-n", "\xc3\xa9"}, "invalid number of drawings '\xc3\xa9' " + range},
+      // An unknown short option is named by its whole character, not its first byte.
+      {{"-\xc3\xa9"}, "unknown option '-\xc3\xa9'"},
+      {{"-\xc3\xa9x"}, "unknown option '-\xc3\xa9'"},
+      {{"-\xe2\x82\xac"}, "unknown option '-\xe2\x82\xac'"},
+      {{"-\xf0\x9f\x98\x80"}, "unknown option '-\xf0\x9f\x98\x80'"},
+      {{"-\xc3"}, "unknown option '-\xc3'"},       // cut short: one byte
+      {{"-\xc3x"}, "unknown option '-\xc3'"},
+      {{"-\xe9x"}, "unknown option '-\xe9'"},     // Latin-1's e acute: one byte
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.args);
@@ -258,6 +266,8 @@ TEST(CommandLine, UsageErrorShowsTheArgumentAsOutsideText) {
       {{"-n", "\xc3\xa9"}, true, "invalid number of drawings '\xc3\xa9' (a whole number from 1 to 9223372036854775807)"},
       {{"-n", "\xc3\xa9"}, false,
        "invalid number of drawings '\\xc3\\xa9' (a whole number from 1 to 9223372036854775807)"},
+      {{"-\xc3\xa9"}, true, "unknown option '-\xc3\xa9'"},
+      {{"-\xc3\xa9"}, false, "unknown option '-\\xc3\\xa9'"},
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.args);

@@ -70,11 +70,12 @@ TEST(ColourBytes, BrownAndYellowByTerminalType) {
   };
   const char* screen = "4242.pts-1.host";
   for (const Case& c : {
-           // Eight colours: bold white on colour 3, never colour 3 on colour 3.
-           Case{"xterm", nullptr, nullptr, "\x1b[0;1m\x1b[37m\x1b[43m", "\x1b[30m\x1b[43m"},
+           // Eight colours: black on colour 3, the heading underlined, never bold.
+           Case{"xterm", nullptr, nullptr, "\x1b[0;4m\x1b[30m\x1b[43m", "\x1b[30m\x1b[43m"},
            Case{"xterm-256color", nullptr, nullptr, "\x1b[38;5;227m\x1b[48;5;130m", "\x1b[38;5;16m\x1b[48;5;130m"},
-           Case{"xterm-256color", "truecolor", nullptr, "\x1b[38:2::255:255:85m\x1b[48:2::170:85:0m",
-                "\x1b[38:2::0:1:0m\x1b[48:2::170:85:0m"},
+           // The semicolon form, with the classic values exact: the writer builds it itself.
+           Case{"xterm-256color", "truecolor", nullptr, "\x1b[38;2;255;255;85m\x1b[48;2;170;85;0m",
+                "\x1b[38;2;0;0;0m\x1b[48;2;170;85;0m"},
            Case{"xterm-256color", "truecolor", screen, "\x1b[38;5;227m\x1b[48;5;130m", "\x1b[38;5;16m\x1b[48;5;130m"},
            Case{"xterm-direct", nullptr, nullptr, "\x1b[38:2::255:255:85m\x1b[48:2::170:85:0m",
                 "\x1b[38:2::0:1:0m\x1b[48:2::170:85:0m"},

@@ -19,54 +19,29 @@
 namespace talmorven::console {
 namespace {
 
-// Reads a descriptor as ncurses does: byte by byte while some is waiting,
-// handing over ASCII and swallowing bytes that form no character; end of file
-// and read errors show as nothing. With `blindOnce`, its first read finds
-// nothing even when bytes wait, as when they arrive just after it looked.
-struct CursesLikeReader {
-  explicit CursesLikeReader(int descriptor, bool blind = false) : fd(descriptor), blindOnce(blind) {}
-
-  int fd;
-  bool blindOnce;
-  std::vector<unsigned char> pushedBack;
+// What the console loop's input half read from one descriptor, and at which
+// pass it found the terminal gone, if it did.
+struct Watched {
   std::string delivered;
-
-  std::size_t Read(std::span<Input> out) {
-    if (blindOnce) {
-      blindOnce = false;
-      return 0;
-    }
-    std::size_t count = 0;
-    while (count < out.size()) {
-      unsigned char byte = 0;
-      if (!pushedBack.empty()) {
-        byte = pushedBack.back();
-        pushedBack.pop_back();
-      } else {
-        pollfd waiting{fd, POLLIN, 0};
-        if (poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0) break;
-        if (read(fd, &byte, 1) != 1) break;
-      }
-      if (byte < 0x80) out[count++] = Input{byte, false};
-    }
-    return count;
-  }
-  void Unread(unsigned char byte) { pushedBack.push_back(byte); }
+  std::optional<int> gonePass;
 };
 
 // The console loop's input half over one descriptor: poll, then the input
-// step, until the terminal has gone or `passes` polls went by. Returns the
-// pass at which it went, or nothing.
-std::optional<int> PassesUntilGone(CursesLikeReader& reader, int passes = 20) {
+// step, until the terminal has gone or `passes` polls went by.
+Watched WatchUntilGone(int fd, int passes = 20) {
+  Watched watched;
   for (int pass = 1; pass <= passes; ++pass) {
-    pollfd watched{reader.fd, POLLIN, 0};
-    poll(&watched, 1, 10);
-    std::array<Input, 64> inputs;
-    const InputStep step = TakeInput(reader.fd, watched.revents, reader, inputs);
-    if (step.gone) return pass;
-    for (std::size_t i = 0; i < step.count; ++i) reader.delivered += static_cast<char>(inputs[i].code);
+    pollfd polled{fd, POLLIN, 0};
+    poll(&polled, 1, 10);
+    std::array<std::uint8_t, 64> bytes;
+    const InputStep step = TakeInput(fd, polled.revents, bytes);
+    watched.delivered.append(reinterpret_cast<const char*>(bytes.data()), step.count);
+    if (step.gone) {
+      watched.gonePass = pass;
+      break;
+    }
   }
-  return std::nullopt;
+  return watched;
 }
 
 // A pair of connected descriptors: the one the console reads and the other end.
@@ -112,52 +87,38 @@ std::string InvalidBytes() {
   return bytes;
 }
 
-// Hands over a fixed number of items and counts how often it is asked.
-struct FakeReader {
-  std::size_t waiting = 0;
-  int reads = 0;
-  std::size_t Read(std::span<Input> out) {
-    ++reads;
-    for (std::size_t i = 0; i < waiting; ++i) out[i] = Input{'k', false};
-    return waiting;
-  }
-  void Unread(unsigned char) { ADD_FAILURE() << "nothing came in to give back"; }
-};
-
 // Every poll result the loop can get: a hang-up, an error or an invalid
 // descriptor is the terminal gone, whatever comes with it, and nothing is
 // read; input alone is read; nothing reported reads nothing.
 TEST(InputStep, EachPollResultIsReadIgnoredOrTheTerminalGone) {
   struct Case {
     short revents;
-    std::size_t waiting;  // items the reader has
     InputStep expected;
-    int reads;
   };
   const Case cases[] = {
-      {0, 2, {0, false}, 0},
-      {POLLOUT, 2, {0, false}, 0},
-      {POLLIN, 2, {2, false}, 1},
-      {POLLIN, 0, {0, false}, 1},  // the descriptor is asked: quiet, not gone
-      {POLLHUP, 2, {0, true}, 0},
-      {POLLERR, 2, {0, true}, 0},
-      {POLLNVAL, 2, {0, true}, 0},
-      {POLLIN | POLLHUP, 2, {0, true}, 0},
-      {POLLIN | POLLERR, 2, {0, true}, 0},
-      {POLLIN | POLLNVAL, 2, {0, true}, 0},
-      {POLLHUP | POLLERR, 0, {0, true}, 0},
-      {POLLERR | POLLOUT, 0, {0, true}, 0},
+      {0, {0, false}},
+      {POLLOUT, {0, false}},
+      {POLLIN, {2, false}},
+      {POLLHUP, {0, true}},
+      {POLLERR, {0, true}},
+      {POLLNVAL, {0, true}},
+      {POLLIN | POLLHUP, {0, true}},
+      {POLLIN | POLLERR, {0, true}},
+      {POLLIN | POLLNVAL, {0, true}},
+      {POLLHUP | POLLERR, {0, true}},
+      {POLLERR | POLLOUT, {0, true}},
   };
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);  // open and empty: what the descriptor shows when it is asked
   for (const Case& c : cases) {
-    FakeReader reader{c.waiting};
-    std::array<Input, 8> inputs;
-    EXPECT_EQ(TakeInput(fds[0], c.revents, reader, inputs), c.expected) << "revents " << std::hex << c.revents;
-    EXPECT_EQ(reader.reads, c.reads) << "revents " << std::hex << c.revents;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    Send(fds[1], "ab");
+    std::array<std::uint8_t, 8> bytes;
+    EXPECT_EQ(TakeInput(fds[0], c.revents, bytes), c.expected) << "revents " << std::hex << c.revents;
+    pollfd left{fds[0], POLLIN, 0};
+    EXPECT_EQ(poll(&left, 1, 0), c.expected.count == 0 ? 1 : 0) << "what was not read stays";
+    close(fds[0]);
+    close(fds[1]);
   }
-  close(fds[0]);
-  close(fds[1]);
 }
 
 TEST(InputStep, TheTerminalIsGoneOnlyOnEvidenceFromItsDescriptor) {
@@ -173,7 +134,7 @@ TEST(InputStep, TheTerminalIsGoneOnlyOnEvidenceFromItsDescriptor) {
          OpenTerminal(e);
          Send(e.other, InvalidBytes());
        },
-       false, ""},
+       false, InvalidBytes()},
       {"bytes that form no character, pipe still open",
        [](Ends& e) {
          int fds[2];
@@ -182,7 +143,7 @@ TEST(InputStep, TheTerminalIsGoneOnlyOnEvidenceFromItsDescriptor) {
          e.other = fds[1];
          Send(e.other, InvalidBytes() + InvalidBytes());
        },
-       false, ""},
+       false, InvalidBytes() + InvalidBytes()},
       // poll() reports the hang-up alone, nothing readable.
       {"hang-up from poll: pipe written to, then closed",
        [](Ends& e) {
@@ -204,7 +165,7 @@ TEST(InputStep, TheTerminalIsGoneOnlyOnEvidenceFromItsDescriptor) {
          Send(e.other, InvalidBytes() + "k");
          ASSERT_EQ(shutdown(e.other, SHUT_WR), 0);
        },
-       true, "k"},
+       true, InvalidBytes() + "k"},
       {"terminal closed from the other side",
        [](Ends& e) {
          OpenTerminal(e);
@@ -217,26 +178,10 @@ TEST(InputStep, TheTerminalIsGoneOnlyOnEvidenceFromItsDescriptor) {
     Ends ends;
     c.setUp(ends);
     if (::testing::Test::HasFatalFailure()) return;
-    CursesLikeReader reader(ends.input);
-    const std::optional<int> gone = PassesUntilGone(reader);
-    EXPECT_EQ(gone.has_value(), c.gone);
-    EXPECT_EQ(reader.delivered, c.delivered);
+    const Watched watched = WatchUntilGone(ends.input);
+    EXPECT_EQ(watched.gonePass.has_value(), c.gone);
+    EXPECT_EQ(watched.delivered, c.delivered);
   }
-}
-
-TEST(InputStep, ABytePastTheReaderGoesBackToItInOrder) {
-  Ends ends;
-  OpenTerminal(ends);
-  Send(ends.other, "q");
-  CursesLikeReader reader(ends.input, true);
-  pollfd watched{ends.input, POLLIN, 0};
-  ASSERT_EQ(poll(&watched, 1, 1000), 1);
-  std::array<Input, 8> inputs;
-  EXPECT_EQ(TakeInput(ends.input, watched.revents, reader, inputs), (InputStep{0, false}));
-  EXPECT_EQ(reader.pushedBack, std::vector<unsigned char>{'q'});
-  Send(ends.other, "r");
-  EXPECT_EQ(PassesUntilGone(reader, 5), std::nullopt);
-  EXPECT_EQ(reader.delivered, "qr");
 }
 
 // Reads fail with EIO where poll() reports input and no hang-up: in a process
@@ -267,8 +212,7 @@ TEST(InputStep, ReadFailingWithEioIsTheTerminalGone) {
       if (HungUp(watched.revents)) _exit(kPollSaysHangUp);
       char byte = 0;
       if (read(terminal, &byte, 1) != -1 || errno != EIO) _exit(kReadDidNotFail);
-      CursesLikeReader reader(terminal);
-      _exit(PassesUntilGone(reader) ? kGone : kNotGone);
+      _exit(WatchUntilGone(terminal).gonePass ? kGone : kNotGone);
     }
     int status = 0;
     if (background < 0 || waitpid(background, &status, 0) != background || !WIFEXITED(status)) _exit(kSetUpFailed);

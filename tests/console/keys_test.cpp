@@ -1,175 +1,130 @@
 #include "console/keys.h"
 
-#define NCURSES_WIDECHAR 1
-#define NCURSES_NOMACROS
-#include <curses.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-namespace talmorven::console {
+#include "console/key_entries.h"
 
-// Failures show events by name and number rather than as bytes.
-void PrintTo(const KeyEvent& e, std::ostream* out) {
-  if (e.kind == KeyEvent::Kind::kBreak) {
-    *out << "break";
-  } else {
-    *out << "key " << static_cast<int>(e.keyNumber) << " char " << static_cast<int>(e.character);
-  }
+namespace talmorven::platform {
+// Failures show keys by number rather than as bytes.
+void PrintTo(const PcKey& key, std::ostream* out) {
+  *out << "key " << static_cast<int>(key.keyNumber) << " char " << static_cast<int>(key.character);
 }
+}  // namespace talmorven::platform
 
+namespace talmorven::console {
 namespace {
 
-constexpr Input Char(int code) { return {code, false}; }
-constexpr Input Code(int code) { return {code, true}; }
-constexpr KeyEvent Down(std::uint8_t keyNumber, std::uint8_t character = 0) {
-  return {KeyEvent::Kind::kKeyDown, keyNumber, character};
-}
-constexpr KeyEvent kBreak{KeyEvent::Kind::kBreak, 0, 0};
-constexpr std::array<bool, 5> kXtermF1{true, true, true, true, true};
+using platform::PcKey;
+using test::Entry;
+using test::LookupIn;
 
-using Clock = KeyDecoder::Clock;
-using std::chrono::milliseconds;
-const Clock::time_point kStart{std::chrono::hours(1)};
+constexpr PcKey kF1{59, 0};
+constexpr PcKey kF2{60, 0};
+constexpr PcKey kF3{61, 0};
+constexpr PcKey kUp{72, 0};
+constexpr PcKey kLeft{75, 0};
+constexpr PcKey kNoKey{};
 
-std::vector<KeyEvent> Decode(KeyDecoder& decoder, std::vector<Input> inputs, Clock::time_point at = kStart) {
-  std::vector<KeyEvent> events;
-  decoder.Decode(inputs, at, [&](const KeyEvent& e) { events.push_back(e); });
-  return events;
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-TEST(KeyDecoder, SingleInputs) {
-  const KeyDecoder decoder(kXtermF1);
+// The key a table gives bytes that are a whole entry, or nothing.
+std::optional<PcKey> KeyOf(const KeyTable& table, std::string_view bytes) {
+  const KeyTable::Match match = table.Find(Bytes(bytes));
+  if (match.length != bytes.size()) return std::nullopt;
+  return match.key;
+}
+
+// What each type's entry makes of its bytes: its own keys, the other form of
+// each (ESC [ X for ESC O X and back), and the F1 forms by their rules.
+TEST(KeyTable, EachTypesKeysInBothFormsAndTheF1Forms) {
   struct Case {
     const char* name;
-    Input input;
-    std::optional<KeyEvent> expected;
+    const Entry& entry;
+    std::string_view bytes;
+    std::optional<PcKey> key;
   };
   const Case cases[] = {
-      {"F1", Code(KEY_F(1)), Down(59)},
-      {"F2", Code(KEY_F(2)), Down(60)},
-      {"F10", Code(KEY_F(10)), Down(68)},
-      {"Shift+F1", Code(KEY_F(13)), Down(59)},
-      {"Ctrl+F1", Code(KEY_F(25)), Down(59)},
-      {"Ctrl+Shift+F1", Code(KEY_F(37)), Down(59)},
-      {"Alt+F1", Code(KEY_F(49)), Down(59)},
-      {"Alt+Shift+F1", Code(KEY_F(61)), Down(59)},
-      {"Ctrl+F5", Code(KEY_F(29)), Down(63)},
-      {"taught F1 form", Code(ExtraF1Code()), Down(59)},
-      {"up", Code(KEY_UP), Down(72)},
-      {"left", Code(KEY_LEFT), Down(75)},
-      {"right", Code(KEY_RIGHT), Down(77)},
-      {"down", Code(KEY_DOWN), Down(80)},
-      {"keypad Enter", Code(KEY_ENTER), Down(28, 13)},
-      {"Enter", Char(13), Down(28, 13)},
-      {"Backspace (DEL)", Char(127), Down(14, 8)},
-      {"Backspace (BS)", Char(8), Down(14, 8)},
-      {"Tab", Char(9), Down(15, 9)},
-      {"Escape", Char(27), Down(1, 27)},
-      {"space", Char(' '), Down(57, ' ')},
-      {"a", Char('a'), Down(30, 'a')},
-      {"A", Char('A'), Down(30, 'A')},
-      {"q", Char('q'), Down(16, 'q')},
-      {"m", Char('m'), Down(50, 'm')},
-      {"1", Char('1'), Down(2, '1')},
-      {"0", Char('0'), Down(11, '0')},
-      {"!", Char('!'), Down(2, '!')},
-      {"backslash", Char('\\'), Down(43, '\\')},
-      {"Ctrl+A", Char(1), Down(30, 1)},
-      {"Ctrl+Z", Char(26), Down(44, 26)},
-      {"Ctrl+C is a break, not a key", Char(3), kBreak},
-      {"F11 with Shift", Code(KEY_F(23)), std::nullopt},
-      {"beyond the function keys", Code(KEY_F(0) + 64), std::nullopt},
-      {"mouse", Code(KEY_MOUSE), std::nullopt},
-      {"character beyond ASCII", Char(0xE9), std::nullopt},
-      {"NUL", Char(0), std::nullopt},
-      {"Ctrl+backslash", Char(28), std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(decoder.Translate(c.input), c.expected) << c.name;
-}
-
-TEST(KeyDecoder, ModifiedF1CodesOnlyWhereTheTerminalMeansF1ByThem) {
-  // On the Linux console and rxvt, kf13 is Shift+F3: KEY_F(13) must not end the run there.
-  const KeyDecoder decoder({false, true, false, false, false});
-  EXPECT_EQ(decoder.Translate(Code(KEY_F(13))), std::nullopt);
-  EXPECT_EQ(decoder.Translate(Code(KEY_F(25))), Down(59));
-  EXPECT_EQ(decoder.Translate(Code(KEY_F(49))), std::nullopt);
-  EXPECT_EQ(decoder.Translate(Code(KEY_F(1))), Down(59));
-  EXPECT_EQ(decoder.Translate(Code(ExtraF1Code())), Down(59));
-  EXPECT_EQ(decoder.Translate(Code(KEY_F(14))), Down(60)) << "other keys keep their number";
-}
-
-TEST(KeyDecoder, EscapeAtOnceFollowedByF1IsOneF1) {
-  struct Case {
-    const char* name;
-    std::vector<Input> inputs;
-    std::vector<KeyEvent> expected;
-  };
-  const Case cases[] = {
-      {"Escape, F1", {Char(27), Code(KEY_F(1))}, {Down(59)}},
-      {"Escape, taught F1", {Char(27), Code(ExtraF1Code())}, {Down(59)}},
-      {"Escape, Escape, F1", {Char(27), Char(27), Code(KEY_F(1))}, {Down(1, 27), Down(59)}},
-      {"Escape alone", {Char(27)}, {Down(1, 27)}},
-      {"Escape, F2", {Char(27), Code(KEY_F(2))}, {Down(1, 27), Down(60)}},
-      {"Escape, letter (Alt+x)", {Char(27), Char('x')}, {Down(1, 27), Down(45, 'x')}},
-      {"F1, Escape", {Code(KEY_F(1)), Char(27)}, {Down(59), Down(1, 27)}},
-      {"unknown input between keys", {Char('a'), Code(KEY_MOUSE), Char(3), Char('b')},
-       {Down(30, 'a'), kBreak, Down(48, 'b')}},
+      {"xterm's up", test::kXterm, "\033OA", kUp},
+      {"xterm's up in the CSI form", test::kXterm, "\033[A", kUp},
+      {"xterm's home in the CSI form", test::kXterm, "\033[H", PcKey{71, 0}},
+      {"xterm's keypad Enter (kent) is Enter", test::kXterm, "\033OM", PcKey{28, 13}},
+      {"xterm's keypad Enter in the CSI form", test::kXterm, "\033[M", PcKey{28, 13}},
+      {"xterm's keypad centre", test::kXterm, "\033OE", PcKey{76, 0}},
+      {"xterm's Shift+Tab", test::kXterm, "\033[Z", PcKey{15, 0}},
+      {"xterm's Delete", test::kXterm, "\033[3~", PcKey{83, 0}},
+      {"xterm's Shift+F1 (kf13)", test::kXterm, "\033[1;2P", kF1},
+      {"xterm's Ctrl+F1 (kf25)", test::kXterm, "\033[1;5P", kF1},
+      {"xterm's Alt+Shift+F1 (kf61)", test::kXterm, "\033[1;4P", kF1},
+      {"xterm's Shift+F2 (kf14)", test::kXterm, "\033[1;2Q", kF2},
+      {"xterm's Shift+F11 (kf23)", test::kXterm, "\033[23;2~", PcKey{133, 0}},
+      {"xterm's Ctrl+F12 (kf36)", test::kXterm, "\033[24;5~", PcKey{134, 0}},
+      {"xterm's Shift+Up (kri, kUP)", test::kXterm, "\033[1;2A", kUp},
+      {"xterm's Ctrl+Up (kUP5)", test::kXterm, "\033[1;5A", kUp},
+      {"xterm's Ctrl+Right (kRIT5)", test::kXterm, "\033[1;5C", PcKey{77, 0}},
+      {"xterm's Alt+Left (kLFT3)", test::kXterm, "\033[1;3D", kLeft},
+      {"xterm's Shift+Home (kHOM)", test::kXterm, "\033[1;2H", PcKey{71, 0}},
+      {"linux's F1", test::kLinux, "\033[[A", kF1},
+      {"linux's F2", test::kLinux, "\033[[B", kF2},
+      {"linux's kf13 is Shift+F3 there, not F1", test::kLinux, "\033[25~", kNoKey},
+      {"linux's kf14 keeps its F2", test::kLinux, "\033[26~", kF2},
+      {"linux's up in the SS3 form", test::kLinux, "\033OA", kUp},
+      {"linux's keypad centre", test::kLinux, "\033[G", PcKey{76, 0}},
+      {"linux's Shift+Tab, not a CSI sequence", test::kLinux, "\033\t", PcKey{15, 0}},
+      {"rxvt's F1", test::kRxvt, "\033[11~", kF1},
+      {"rxvt's Ctrl+F1, which its entry lacks", test::kRxvt, "\033[11^", kF1},
+      {"rxvt's kf13 is not F1", test::kRxvt, "\033[25~", kNoKey},
+      {"rxvt's Shift+Left", test::kRxvt, "\033[d", kLeft},
+      {"rxvt's Ctrl+Left", test::kRxvt, "\033Od", kLeft},
+      {"rxvt's Shift+Delete", test::kRxvt, "\033[3$", PcKey{83, 0}},
+      {"screen's Shift+F1, which its entry lacks", test::kScreen, "\033[1;2P", kF1},
+      {"screen's Alt+F1, which its entry lacks", test::kScreen, "\033[1;3P", kF1},
+      {"screen's F2 in the CSI form", test::kScreen, "\033[Q", kF2},
+      {"ESC O P is F1 over the entry's other key", test::kTakesF1Forms, "\033OP", kF1},
+      {"another F1 form keeps the entry's key", test::kTakesF1Forms, "\033[11~", kF3},
+      {"no entry lists a lone Escape", test::kXterm, "\033", std::nullopt},
+      {"no entry lists bytes that are no sequence", test::kXterm, "\033x", std::nullopt},
   };
   for (const Case& c : cases) {
-    KeyDecoder decoder(kXtermF1);
-    EXPECT_EQ(Decode(decoder, c.inputs), c.expected) << c.name;
+    const KeyTable table(LookupIn(c.entry));
+    EXPECT_EQ(KeyOf(table, c.bytes), c.key) << c.name;
   }
 }
 
-TEST(KeyDecoder, EscapeThenOneWithinASecondIsEscapeAndF1) {
-  constexpr KeyEvent kEscape = Down(1, 27);
-  constexpr KeyEvent kF1 = Down(59);
-  constexpr KeyEvent kOne = Down(2, '1');
-  // Batches of inputs, each read some time after the first.
-  struct Batch {
-    milliseconds at;
-    std::vector<Input> inputs;
-  };
+TEST(KeyTable, FindsTheLongestEntryAndTellsOfLongerOnes) {
+  const KeyTable table(LookupIn(test::kLinux));
   struct Case {
-    const char* name;
-    std::vector<Batch> batches;
-    std::vector<KeyEvent> expected;
+    std::string_view bytes;
+    std::size_t length;
+    bool longer;
   };
-  const milliseconds window = KeyDecoder::kEscapeOneWindow;
-  const Case cases[] = {
-      {"in one batch (Alt+1)", {{milliseconds(0), {Char(27), Char('1')}}}, {kEscape, kF1}},
-      {"in two batches", {{milliseconds(0), {Char(27)}}, {milliseconds(300), {Char('1')}}}, {kEscape, kF1}},
-      {"a second apart", {{milliseconds(0), {Char(27)}}, {window, {Char('1')}}}, {kEscape, kF1}},
-      {"more than a second apart", {{milliseconds(0), {Char(27)}}, {window + milliseconds(1), {Char('1')}}},
-       {kEscape, kOne}},
-      {"Escape alone", {{milliseconds(0), {Char(27)}}}, {kEscape}},
-      {"1 alone", {{milliseconds(0), {Char('1')}}}, {kOne}},
-      {"1 then Escape", {{milliseconds(0), {Char('1'), Char(27)}}}, {kOne, kEscape}},
-      {"a key between", {{milliseconds(0), {Char(27), Char('a'), Char('1')}}}, {kEscape, Down(30, 'a'), kOne}},
-      {"an unknown input between", {{milliseconds(0), {Char(27)}}, {milliseconds(10), {Code(KEY_MOUSE), Char('1')}}},
-       {kEscape, kOne}},
-      {"the 1 is taken once", {{milliseconds(0), {Char(27), Char('1'), Char('1')}}}, {kEscape, kF1, kOne}},
-      {"Escape, Escape, 1", {{milliseconds(0), {Char(27), Char(27), Char('1')}}}, {kEscape, kEscape, kF1}},
-      {"Shift+1 is another key", {{milliseconds(0), {Char(27), Char('!')}}}, {kEscape, Down(2, '!')}},
-      {"Escape before F1 starts no pair", {{milliseconds(0), {Char(27), Code(KEY_F(1)), Char('1')}}}, {kF1, kOne}},
-  };
-  for (const Case& c : cases) {
-    KeyDecoder decoder(kXtermF1);
-    std::vector<KeyEvent> events;
-    for (const Batch& batch : c.batches) {
-      for (const KeyEvent& e : Decode(decoder, batch.inputs, kStart + batch.at)) events.push_back(e);
-    }
-    EXPECT_EQ(events, c.expected) << c.name;
+  for (const Case& c : {
+           Case{"\033", 0, true},
+           Case{"\033[", 0, true},
+           Case{"\033[[", 0, true},
+           Case{"\033[[A", 4, false},
+           Case{"\033[[Ax", 4, false},  // what follows is another key's
+           Case{"\033[2", 0, true},
+           Case{"\033[9", 0, false},
+           Case{"x", 0, false},
+       }) {
+    const KeyTable::Match match = table.Find(Bytes(c.bytes));
+    EXPECT_EQ(match.length, c.length) << c.bytes.substr(1);
+    EXPECT_EQ(match.longer, c.longer) << c.bytes.substr(1);
   }
 }
 
 // Every F1 form a terminal may send without its terminfo entry naming it,
-// listed here apart from the code's own list: each must be taught.
-TEST(KeyDecoder, TeachesEveryFormOfF1) {
+// listed here apart from the code's own list: each is F1 in a table made
+// from an entry that has no keys.
+TEST(KeyTable, EveryFormOfF1IsF1WhereTheEntryLacksIt) {
   struct Form {
     const char* name;
     std::string_view sequence;
@@ -194,44 +149,15 @@ TEST(KeyDecoder, TeachesEveryFormOfF1) {
       {"Ctrl+Alt+Shift+F1 (SS3)", "\033O8P"},
       {"Ctrl+F1 (rxvt)", "\033[11^"},
   };
-  const auto taught = ExtraF1Forms();
+  const KeyTable table(LookupIn(Entry{}));
   for (const Form& form : kForms) {
-    const bool listed = std::any_of(taught.begin(), taught.end(),
-                                    [&](const F1Form& f) { return f.sequence == form.sequence; });
-    EXPECT_TRUE(listed) << form.name << " is not taught";
-    EXPECT_TRUE(IsF1Sequence(std::string(form.sequence).c_str())) << form.name;
+    EXPECT_EQ(KeyOf(table, form.sequence), kF1) << form.name;
+    EXPECT_TRUE(IsF1Sequence(form.sequence)) << form.name;
   }
-  EXPECT_EQ(taught.size(), std::size(kForms)) << "the taught forms and these differ";
-}
-
-// What an entry already gives the bytes decides: a form is taught where the
-// entry lacks it, never over F1 itself, and over another key only for ESC O P
-// (putty's entry gives it to the keypad's NumLock, kpNUM).
-TEST(KeyDecoder, TeachesEscOPOverAnotherKeyAndNoOtherForm) {
-  const auto form = [](std::string_view sequence) {
-    const auto forms = ExtraF1Forms();
-    const auto found = std::find_if(forms.begin(), forms.end(), [&](const F1Form& f) { return f.sequence == sequence; });
-    EXPECT_NE(found, forms.end()) << sequence.substr(1);
-    return found != forms.end() ? *found : F1Form{};
-  };
-  const int keypadNumLock = KEY_MAX + 7;  // a code ncurses gives an extended key such as kpNUM
-  struct Case {
-    std::string_view sequence;
-    int definedAs;
-    bool taught;
-  };
-  for (const Case& c : {
-           Case{"\033OP", 0, true},
-           Case{"\033OP", keypadNumLock, true},
-           Case{"\033OP", KEY_F(1), false},
-           Case{"\033OP", ExtraF1Code(), false},
-           Case{"\033[11~", keypadNumLock, false},
-           Case{"\033[11~", 0, true},
-           Case{"\033[1;2P", KEY_F(13), false},  // Shift+F1 by the entry's own kf13: left to the decoder
-           Case{"\033[1;2P", 0, true},
-           Case{"\033[[A", KEY_F(1), false},
-       }) {
-    EXPECT_EQ(ShouldTeach(form(c.sequence), c.definedAs), c.taught) << c.sequence.substr(1) << " defined as " << c.definedAs;
+  EXPECT_EQ(F1Forms().size(), std::size(kForms)) << "the code's forms and these differ";
+  EXPECT_EQ(table.Entries().size(), std::size(kForms));
+  for (const char* other : {"\033OQ", "\033[25~", "\033[1;2Q", "", "\033", "\033[1;9P"}) {
+    EXPECT_FALSE(IsF1Sequence(other)) << other;
   }
 }
 
@@ -255,16 +181,80 @@ TEST(EscapeDelay, EscdelayWhereItIsAWholeNumberElseLongEnoughForASlowLink) {
   }
 }
 
-TEST(KeyDecoder, RecognisesTheF1SequencesItTeaches) {
-  for (const F1Form& form : ExtraF1Forms()) {
-    EXPECT_TRUE(IsF1Sequence(std::string(form.sequence).c_str())) << form.sequence.substr(1);
+TEST(ScanSequence, CompleteCutShortOrNone) {
+  using Shape = SequenceScan::Shape;
+  const std::string tooLong = "\033[" + std::string(kLongestSequence, '1');
+  struct Case {
+    std::string_view bytes;
+    SequenceScan scan;
+  };
+  for (const Case& c : {
+           Case{"\033", {Shape::kIncomplete, 0}},
+           Case{"\033[", {Shape::kIncomplete, 0}},
+           Case{"\033[1;", {Shape::kIncomplete, 0}},
+           Case{"\033[1;5A", {Shape::kComplete, 6}},
+           Case{"\033[1;5Ax", {Shape::kComplete, 6}},
+           Case{"\033[3$", {Shape::kComplete, 4}},
+           Case{"\033[?1;2c", {Shape::kComplete, 7}},
+           Case{"\033O", {Shape::kIncomplete, 0}},
+           Case{"\033O5", {Shape::kIncomplete, 0}},
+           Case{"\033O5P", {Shape::kComplete, 4}},
+           Case{"\033x", {}},
+           Case{"\033O;", {}},
+           Case{"\033[1\001", {}},     // a control byte inside
+           Case{"\033[1\033[A", {}},  // another sequence starts
+           Case{"\033[ 1", {}},       // a parameter after an intermediate
+           Case{"x", {}},
+           Case{std::string_view(tooLong), {}},
+       }) {
+    EXPECT_EQ(ScanSequence(Bytes(c.bytes)), c.scan) << c.bytes.substr(1);
   }
-  for (const char* other : {"\033OQ", "\033[25~", "\033[1;2Q", "", "\033"}) {
-    EXPECT_FALSE(IsF1Sequence(other)) << other + 1;
+}
+
+// Sequences no entry lists: the key by the conventions, whatever the modifiers.
+TEST(UnlistedSequenceKey, TheKeyByTheConventionsElseNoKey) {
+  struct Case {
+    std::string_view bytes;
+    PcKey key;
+  };
+  for (const Case& c : {
+           Case{"\033[1;2A", kUp},
+           Case{"\033[1;5A", kUp},
+           Case{"\033O5A", kUp},
+           Case{"\033[1;5C", PcKey{77, 0}},
+           Case{"\033[1;3D", kLeft},
+           Case{"\033[1;2H", PcKey{71, 0}},
+           Case{"\033[1;2F", PcKey{79, 0}},
+           Case{"\033[E", PcKey{76, 0}},
+           Case{"\033OE", PcKey{76, 0}},
+           Case{"\033[2;5~", PcKey{82, 0}},
+           Case{"\033[5;5~", PcKey{73, 0}},
+           Case{"\033[23;2~", PcKey{133, 0}},
+           Case{"\033[24;5~", PcKey{134, 0}},
+           Case{"\033[15;2~", PcKey{63, 0}},
+           Case{"\033[21~", PcKey{68, 0}},
+           Case{"\033[1;2Q", kF2},
+           Case{"\033[2^", PcKey{82, 0}},
+           Case{"\033[3$", PcKey{83, 0}},
+           Case{"\033[a", kUp},
+           Case{"\033Od", kLeft},
+           Case{"\033Ou", PcKey{76, '5'}},
+           Case{"\033Op", PcKey{82, '0'}},
+           Case{"\033Ok", PcKey{78, '+'}},
+           Case{"\033OM", PcKey{28, 13}},
+           // F1 only in its known forms: these carry a modifier no form has.
+           Case{"\033[1;9P", kNoKey},
+           Case{"\033O9P", kNoKey},
+           Case{"\033[11;9~", kNoKey},
+           Case{"\033[25~", kNoKey},
+           Case{"\033[99z", kNoKey},
+           Case{"\033[?1;2c", kNoKey},
+           Case{"\033[~", kNoKey},
+           Case{"\033[1 q", kNoKey},
+           Case{"\033[1;", kNoKey},  // cut short
+       }) {
+    EXPECT_EQ(UnlistedSequenceKey(Bytes(c.bytes)), c.key) << c.bytes.substr(1);
   }
-  EXPECT_FALSE(IsF1Sequence(nullptr));
-  EXPECT_TRUE(IsF1Sequence("\033[1;2P")) << "xterm's Shift+F1";
-  EXPECT_TRUE(IsF1Sequence("\033[1;3P")) << "xterm's Alt+F1";
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "console/emergency_restore.h"
 #include "support/openpty.h"
 
+#include <thread>
+
 namespace talmorven::console {
 namespace {
 
@@ -155,6 +157,27 @@ struct StalledTerminal {
   std::string Read() const { return testing::ReadAvailable(master); }
 };
 
+TEST(OutputQueue, OnTheTerminalsOwnBlockingDescriptionAStalledReaderNeverHoldsTheWriter) {
+  StalledTerminal terminal;
+  ASSERT_EQ(fcntl(terminal.slave, F_GETFL) & O_NONBLOCK, 0);
+  const std::string frame = FrameBytes(1, 300'000);  // more than the terminal holds unread
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(5);  // a write that blocked ends the child by SIGALRM
+    OutputQueue queue;
+    queue.Append(frame);
+    // Written after each POLLOUT, never more than the bound: the reader takes nothing.
+    std::_Exit(queue.WriteSome(terminal.slave) == OutputQueue::Drain::kBlocked && !queue.Empty() ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer blocked or wrote it all: " << status;
+  // Every byte the writer counted as written is there, in order, once the reader reads.
+  const std::string seen = terminal.Read();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen, frame.substr(0, seen.size()));
+}
+
 TEST(WriteThroughStall, TheLastBytesReachATerminalThatStoppedReadingOrWasStoppedByCtrlS) {
   for (const bool flowControl : {false, true}) {
     SCOPED_TRACE(flowControl ? "Ctrl+S" : "reader stopped");
@@ -208,6 +231,42 @@ TEST(WriteThroughStall, ACrashWhileTheTerminalTakesNothingGivesItBackWithoutWait
   EXPECT_EQ(after.c_iflag, saved.c_iflag) << "the modes were not given back";
   const std::string seen = terminal.Read();
   EXPECT_TRUE(seen.ends_with("\x1b[?1049l")) << "the reset did not get through";
+}
+
+TEST(EmergencyRestore, NothingOfAFrameFollowsTheGiveBackEvenFromAnotherThread) {
+  constexpr std::string_view kReset = "<give back>";
+  for (int run = 0; run < 20; ++run) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      close(out[0]);
+      const rlimit none{0, 0};
+      setrlimit(RLIMIT_CORE, &none);
+      ArmEmergencyClear(out[1], kReset);
+      // The console thread, writing frame after frame as fast as they go.
+      std::thread([fd = out[1]] {
+        OutputQueue queue;
+        for (int frame = 1;; ++frame) {
+          queue.Append(FrameBytes(frame, 4096));
+          queue.WriteSome(fd);
+        }
+      }).detach();
+      usleep(5000);
+      raise(SIGSEGV);
+      std::_Exit(0);
+    }
+    close(out[1]);
+    std::string seen;
+    char buffer[65536];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    ASSERT_TRUE(seen.ends_with(kReset)) << "run " << run << ": frame bytes after the give-back: ..."
+                                        << seen.substr(seen.size() > 40 ? seen.size() - 40 : 0);
+  }
 }
 
 }  // namespace

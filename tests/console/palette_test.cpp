@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -92,17 +95,21 @@ TEST(Palette, CellStylesByScheme) {
   };
   const int yellowOnBrown16 = PairFor(Palette::kSixteen, 14, 6);
   const int brownOnBrown8 = PairFor(Palette::kEight, 6, 6);
-  const int whiteOnBrown8 = PairFor(Palette::kEight, 7, 6);
+  const int blackOnBrown8 = PairFor(Palette::kEight, 0, 6);
+  const int blackOnCyan8 = PairFor(Palette::kEight, 0, 3);
   for (const Case& c : {
            Case{Palette::kSixteen, Attribute(14, 6), {yellowOnBrown16, false, false, false}},
            Case{Palette::k256, static_cast<std::uint8_t>(0x80 | Attribute(15, 1)),
                 {PairFor(Palette::k256, 15, 1), false, false, true}},
            Case{Palette::kDirect, Attribute(14, 6), {PairFor(Palette::kDirect, 14, 6), false, false, false}},
-           // Eight colours: a bright foreground is its dark self in bold, but
-           // not on its dark self, where bold need not brighten it.
-           Case{Palette::kEight, Attribute(14, 6), {whiteOnBrown8, true, false, false}},
-           Case{Palette::kEight, Attribute(15, 6), {whiteOnBrown8, true, false, false}},
-           Case{Palette::kEight, Attribute(6, 6), {brownOnBrown8, false, false, false}},
+           // Eight colours: black on brown, never bold; the headings and the
+           // drawn numbers, bright, underlined apart from the black numbers.
+           Case{Palette::kEight, Attribute(14, 6), {blackOnBrown8, false, false, false, true}},
+           Case{Palette::kEight, Attribute(15, 6), {blackOnBrown8, false, false, false, true}},
+           Case{Palette::kEight, Attribute(0, 6), {blackOnBrown8, false, false, false, false}},
+           Case{Palette::kEight, Attribute(0, 3), {blackOnCyan8, false, false, false, false}},  // the exit bar
+           Case{Palette::kEight, Attribute(6, 6), {brownOnBrown8, false, false, false, false}},
+           Case{Palette::kEight, Attribute(7, 0), {0, false, false, false, false}},
            // No colour: headings bold, dark text on colour reversed, the rest plain.
            Case{Palette::kNone, Attribute(14, 6), {0, true, false, false}},
            Case{Palette::kNone, Attribute(0, 3), {0, false, true, false}},
@@ -112,35 +119,95 @@ TEST(Palette, CellStylesByScheme) {
   }
 }
 
-// With eight colours a bright foreground on its own dark colour (yellow on
-// brown: both colour 3) would vanish where bold is not brightened; it turns
-// to a colour that differs from the background whether bold brightens or not.
-TEST(Palette, EightColoursNeverShowTextInItsBackgroundsColour) {
-  struct Case {
-    int foreground;
-    int background;
-    int shownForeground;  // the PC colour whose pair is used, in bold if bright
+// ANSI colours 0 to 15 of three common default palettes, 0xRRGGBB: the bright
+// half is what a terminal that brightens bold shows bold text in.
+struct DefaultPalette {
+  const char* name;
+  std::array<std::uint32_t, 16> ansi;
+};
+constexpr std::array<DefaultPalette, 3> kDefaultPalettes{{
+    {"xterm",
+     {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,  //
+      0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF}},
+    {"VTE (Tango)",
+     {0x2E3436, 0xCC0000, 0x4E9A06, 0xC4A000, 0x3465A4, 0x75507B, 0x06989A, 0xD3D7CF,  //
+      0x555753, 0xEF2929, 0x8AE234, 0xFCE94F, 0x729FCF, 0xAD7FA8, 0x34E2E2, 0xEEEEEC}},
+    {"alacritty",
+     {0x1D1F21, 0xCC6666, 0xB5BD68, 0xF0C674, 0x81A2BE, 0xB294BB, 0x8ABEB7, 0xC5C8C6,  //
+      0x666666, 0xD54E53, 0xB9CA4A, 0xE7C547, 0x7AA6DA, 0xC397D8, 0x70C0B1, 0xEAEAEA}},
+}};
+
+// WCAG relative luminance of an sRGB colour.
+double Luminance(std::uint32_t rgb) {
+  const auto linear = [](std::uint32_t component) {
+    const double c = component / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
   };
-  for (const Case& c : {
-           Case{14, 6, 7},   // yellow on brown: the screen's headings
-           Case{9, 1, 7},    // light blue on blue
-           Case{8, 0, 7},    // dark grey on black
-           Case{15, 7, 0},   // white on light grey: black, which bold may only lighten
-           Case{14, 3, 6},   // yellow on cyan differs already
-           Case{6, 6, 6},    // the same PC colour stays: it is meant to hide
-           Case{0, 0, 0},
-       }) {
-    const Style style = StyleFor(Palette::kEight, Attribute(c.foreground, c.background));
-    EXPECT_EQ(style.pair, PairFor(Palette::kEight, c.shownForeground, c.background))
-        << c.foreground << " on " << c.background;
-    EXPECT_EQ(style.bold, c.foreground >= 8) << c.foreground << " on " << c.background;
-    if (c.foreground != c.background) {
-      EXPECT_NE(TerminalColour(Palette::kEight, c.shownForeground), TerminalColour(Palette::kEight, c.background));
+  return 0.2126 * linear(rgb >> 16 & 255) + 0.7152 * linear(rgb >> 8 & 255) + 0.0722 * linear(rgb & 255);
+}
+
+// WCAG contrast ratio, 1 to 21.
+double Contrast(std::uint32_t one, std::uint32_t other) {
+  const double a = Luminance(one);
+  const double b = Luminance(other);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The table and the formula give the survey's own figures: the old headings,
+// bold white on colour 3 not brightened, and black on colour 3.
+TEST(Palette, ContrastOfTheDefaultPalettesAsMeasured) {
+  const std::array<double, 3> whiteOnThree{1.35, 1.72, 1.05};
+  const std::array<double, 3> blackOnThree{12.3, 5.0, 10.3};
+  for (std::size_t p = 0; p < kDefaultPalettes.size(); ++p) {
+    const auto& ansi = kDefaultPalettes[p].ansi;
+    EXPECT_NEAR(Contrast(ansi[7], ansi[3]), whiteOnThree[p], 0.005) << kDefaultPalettes[p].name;
+    EXPECT_NEAR(Contrast(ansi[0], ansi[3]), blackOnThree[p], 0.05) << kDefaultPalettes[p].name;
+  }
+}
+
+// Under eight colours every character reaches 3:1 against its background in
+// each palette, bold brightened or not, on every background but red, blue and
+// magenta, where no colour does in all three.
+TEST(Palette, EightColoursKeepEveryCharacterReadableInTheDefaultPalettes) {
+  std::map<int, PairColours> pairs{{0, PairColours{0, 7, 0}}};
+  ForEachPair(Palette::kEight, [&](PairColours p) { pairs.emplace(p.pair, p); });
+  for (const DefaultPalette& palette : kDefaultPalettes) {
+    for (const bool brightened : {false, true}) {
+      for (const int background : {0, 2, 3, 6, 7}) {
+        for (int foreground = 0; foreground < 16; ++foreground) {
+          if (foreground == background) continue;  // meant to hide
+          const Style style = StyleFor(Palette::kEight, Attribute(foreground, background));
+          const PairColours& shown = pairs.at(style.pair);
+          ASSERT_EQ(shown.background, background);
+          const int ink = TerminalColour(Palette::kEight, shown.foreground) + (style.bold && brightened ? 8 : 0);
+          const int paper = TerminalColour(Palette::kEight, background);
+          const auto rgb = [&palette](int ansi) { return palette.ansi[static_cast<std::size_t>(ansi)]; };
+          EXPECT_GE(Contrast(rgb(ink), rgb(paper)), 3.0)
+              << palette.name << (brightened ? ", bold brightened: " : ": ") << foreground << " on " << background;
+        }
+      }
     }
   }
+}
+
+// Bright text, its bold gone, stays apart from dark text on the same background.
+TEST(Palette, EightColoursUnderlineWhatWasBright) {
+  for (int background = 0; background < 8; ++background) {
+    for (int foreground = 0; foreground < 16; ++foreground) {
+      const Style style = StyleFor(Palette::kEight, Attribute(foreground, background));
+      EXPECT_EQ(style.underline, foreground >= 8) << foreground << " on " << background;
+      EXPECT_FALSE(style.bold) << foreground << " on " << background;
+    }
+  }
+  // A blank shows no line: the screen is cleared in the headings' colours.
+  const auto heading = [](int character) {
+    return StyleFor(Palette::kEight, platform::Cell{static_cast<std::uint8_t>(character), Attribute(14, 6)});
+  };
+  for (const int blank : {0x00, 0x20, 0xFF}) EXPECT_FALSE(heading(blank).underline) << blank;
+  for (const int shown : {0x48, 0x01, 0xB0, 0xDB, 0xFE}) EXPECT_TRUE(heading(shown).underline) << shown;
   // Sixteen colours and more have a bright colour of their own for each.
   for (Palette palette : {Palette::kSixteen, Palette::k256, Palette::kDirect}) {
-    EXPECT_EQ(StyleFor(palette, Attribute(14, 6)).pair, PairFor(palette, 14, 6));
+    EXPECT_EQ(StyleFor(palette, Attribute(14, 6)), Style{PairFor(palette, 14, 6)});
     EXPECT_NE(TerminalColour(palette, 14), TerminalColour(palette, 6));
   }
 }

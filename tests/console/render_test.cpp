@@ -32,7 +32,8 @@ void PrintTo(const RenderPlan& plan, std::ostream* out) {
       break;
     }
     *out << " " << c.row << "," << c.column << "=U+" << std::hex << static_cast<int>(c.glyph) << std::dec << "/"
-         << c.style.pair << (c.style.bold ? "b" : "") << (c.style.reverse ? "r" : "") << (c.style.blink ? "k" : "");
+         << c.style.pair << (c.style.bold ? "b" : "") << (c.style.reverse ? "r" : "") << (c.style.blink ? "k" : "")
+         << (c.style.underline ? "u" : "");
   }
 }
 
@@ -45,6 +46,8 @@ constexpr std::uint8_t kText = 0x6E;   // yellow on brown
 constexpr std::uint8_t kBar = 0x30;    // black on cyan
 constexpr Style kTextStyle{105};       // their pairs in 256 colours
 constexpr Style kBarStyle{55};
+// Yellow or white on brown in eight colours: black, underlined.
+constexpr Style kUnderlinedBlack{55, false, false, false, true};
 constexpr int kLightCyanBorder = 139;  // the border pair of colour 11 in 256 colours
 
 // A screen in `mode` of yellow X on brown, 'A' in the exit bar's colours at the
@@ -189,7 +192,7 @@ TEST(RenderPlan, OneChangedCellIsAllThatIsWrittenInItsGlyphAndStyle) {
            Case{Palette::k256, true, {0xC4, kText}, {13, 18, L'\u2500', kTextStyle}},
            Case{Palette::k256, false, {0xC4, kText}, {13, 18, L'?', kTextStyle}},
            Case{Palette::k256, true, {'X', 0xEE}, {13, 18, L'X', Style{105, false, false, true}}},  // blinking
-           Case{Palette::kEight, true, {'X', 0x6F}, {13, 18, L'X', Style{48, true}}},        // bright by bold
+           Case{Palette::kEight, true, {'X', 0x6F}, {13, 18, L'X', kUnderlinedBlack}},  // bright: underlined
            Case{Palette::kNone, true, {'X', kBar}, {13, 18, L'X', Style{0, false, true}}},  // reversed
        }) {
     Frame frame = Screen();
@@ -241,7 +244,6 @@ TEST(RenderPlan, AResizeAModeSwitchOrAnInvalidationRepaintsEverything) {
   const Viewport centred{0, 20, 25, 40};
   const std::vector<CellChange> corners{{0, 20, L'A', kBarStyle}, {24, 59, L'Z', kTextStyle}};
   const RenderPlan again = Whole(centred, corners, {1, 3, 25, false});
-  const Style bold{48, true};  // yellow on brown in eight colours: bold white, not brown on brown
   for (const Case& c : {
            // One more row leaves the screen where it was, yet the new row must be painted.
            Case{"a taller terminal", frame, {26, 80}, Palette::k256, drawn, again},
@@ -252,7 +254,9 @@ TEST(RenderPlan, AResizeAModeSwitchOrAnInvalidationRepaintsEverything) {
            Case{"80 columns", wide, {25, 80}, Palette::k256, drawn,
                 Whole({0, 0, 25, 80}, {{0, 0, L'A', kBarStyle}, {24, 39, L'Z', kTextStyle}}, {1, 3, 5, false})},
            Case{"another scheme", frame, {25, 80}, Palette::kEight, drawn,
-                RenderPlan{centred, Rectangle(centred, L'X', bold, {{0, 20, L'A', Style{31}}, {24, 59, L'Z', bold}}),
+                RenderPlan{centred,
+                           Rectangle(centred, L'X', kUnderlinedBlack,
+                                     {{0, 20, L'A', Style{31}}, {24, 59, L'Z', kUnderlinedBlack}}),
                            {true, 28}, {1, 3, 25, false}}},
        }) {
     EXPECT_EQ(Plan(c.next, c.terminal, c.palette, true, c.last).plan, c.expected) << c.what;

@@ -18,37 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include "support/in_child.h"
 #include "support/openpty.h"
 
 namespace talmorven::console {
 namespace {
 
-// Runs `body` in a child process of its own (holding signals is for good
-// there) and returns its wait status; a stopped child is reported and then
-// killed. The child leaves no core file.
-int InChild(const std::function<void()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-    body();
-    std::_Exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, WUNTRACED);
-  if (WIFSTOPPED(status)) {
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-  }
-  return status;
-}
-
-// Exits the child with a message unless `condition` holds.
-void Require(bool condition, const char* what) {
-  if (condition) return;
-  std::fputs(what, stderr);
-  std::_Exit(1);
-}
+using test::InChild;
+using test::Require;
 
 // Every signal the program could be sent, but SIGKILL and SIGSTOP and the
 // two the C library keeps for itself below SIGRTMIN.
@@ -203,16 +180,11 @@ TEST(HeldSignals, OrderingPutsEndingOnesFirstAndKeepsEachGroupsOrder) {
   }
 }
 
-TEST(HeldSignals, IgnoredOnesStayIgnoredAndCursesFindsNoDefaultToReplace) {
+TEST(HeldSignals, IgnoredOnesStayIgnored) {
   const int status = InChild([] {
     signal(SIGINT, SIG_IGN);  // as a shell leaves it for a background job
     const HeldSignals held;
-    KeepCursesHandlersAway();
     struct sigaction action {};
-    for (int signo : {SIGTERM, SIGTSTP, SIGWINCH}) {
-      sigaction(signo, nullptr, &action);
-      Require(action.sa_handler != SIG_DFL, "a signal kept its default handler\n");
-    }
     sigaction(SIGINT, nullptr, &action);
     Require(action.sa_handler == SIG_IGN, "an ignored signal was taken over\n");
     SignalFd signals;
@@ -257,7 +229,9 @@ TEST(EndBySignal, TheProcessEndsByTheSignalItselfWhateverItsHandler) {
   for (int signo : {SIGTERM, SIGINT, SIGQUIT, SIGXCPU, SIGRTMIN, SIGRTMAX}) {
     const int status = InChild([signo] {
       const HeldSignals held;
-      KeepCursesHandlersAway();  // SIGTERM and SIGINT have a handler of ours now
+      struct sigaction handled {};  // a handler of the process's own must not stop it
+      handled.sa_handler = [](int) {};
+      sigaction(signo, &handled, nullptr);
       EndBySignal(signo);
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signo) << "signal " << signo << ", status " << status;

@@ -61,13 +61,14 @@ def make_terminfo(directory):
 
 
 class Cell:
-    __slots__ = ("char", "fg", "bg", "bold", "reverse")
+    __slots__ = ("char", "fg", "bg", "bold", "reverse", "underline")
 
-    def __init__(self, char, fg, bg, bold, reverse):
-        self.char, self.fg, self.bg, self.bold, self.reverse = char, fg, bg, bold, reverse
+    def __init__(self, char, fg, bg, bold, reverse, underline=False):
+        self.char, self.fg, self.bg, self.bold, self.reverse, self.underline = char, fg, bg, bold, reverse, underline
 
     def __repr__(self):
-        return f"Cell({self.char!r}, fg={self.fg}, bg={self.bg}, bold={self.bold}, reverse={self.reverse})"
+        return (f"Cell({self.char!r}, fg={self.fg}, bg={self.bg}, bold={self.bold}, reverse={self.reverse}, "
+                f"underline={self.underline})")
 
 
 _SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -75,7 +76,7 @@ _SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 def parse_capture(text, width):
     """Turns `capture-pane -e -N` output into rows of cells; colours are 0-255, (r, g, b) or None."""
-    state = {"fg": None, "bg": None, "bold": False, "reverse": False}
+    state = {"fg": None, "bg": None, "bold": False, "reverse": False, "underline": False}
     rows = []
     for line in text.split("\n"):
         cells = []
@@ -96,9 +97,13 @@ def _apply_sgr(state, params):
     while i < len(codes):
         code = codes[i]
         if code == 0:
-            state.update(fg=None, bg=None, bold=False, reverse=False)
+            state.update(fg=None, bg=None, bold=False, reverse=False, underline=False)
         elif code == 1:
             state["bold"] = True
+        elif code == 4:
+            state["underline"] = True
+        elif code == 24:
+            state["underline"] = False
         elif code == 22:
             state["bold"] = False
         elif code == 7:

@@ -3,6 +3,8 @@ colours, and the colours each kind of terminal shows them in."""
 
 import re
 
+from harness import wait_for
+
 # The start screen, 40 columns by 25 rows; rows 11, 17 and 21 change with every drawing.
 START_SCREEN = [""] * 25
 START_SCREEN[1] = "          TALMORVEN ZORINDALE"
@@ -45,31 +47,52 @@ ANSI = [0, 4, 2, 6, 1, 5, 3, 7]
 RGB = [(0, 1, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170, 0, 170), (170, 85, 0),
        (170, 170, 170), (85, 85, 85), (85, 85, 255), (85, 255, 85), (85, 255, 255), (255, 85, 85),
        (255, 85, 255), (255, 255, 85), (255, 255, 255)]
+# The same values exact, as the semicolon form sends them under COLORTERM.
+EXACT_RGB = [(0, 0, 0)] + RGB[1:]
+
+
+# ANSI colours light in the common default palettes.
+LIGHT = {2, 3, 6, 7}
 
 
 def _eight(fg, bg):
-    """Eight colours: bright is bold, and bright on its own dark colour bold white (black on grey)."""
-    if fg >= 8 and fg & 7 == bg:
-        fg = 8 if bg == 7 else 15
-    return ANSI[fg & 7], ANSI[bg], fg >= 8, False
+    """Eight colours, never bold: black on a light background, light grey for a
+    dark colour on a dark one, a colour on itself kept (it hides)."""
+    if fg != bg:
+        fg = 0 if ANSI[bg] in LIGHT else (fg & 7 if ANSI[fg & 7] in LIGHT else 7)
+    return ANSI[fg], ANSI[bg], False, False
 
+
+def _bright(fg, bg):
+    """Eight colours: what was bright is underlined instead."""
+    return fg >= 8
 
 
 class Look:
-    """How one kind of terminal shows PC colours: cell (fg, bg, bold, reverse) and the border background."""
+    """How one kind of terminal shows PC colours: cell (fg, bg, bold, reverse),
+    the border background, and whether a written character is underlined."""
 
-    def __init__(self, cell, border):
-        self.cell, self.border = cell, border
+    def __init__(self, cell, border, underline=lambda fg, bg: False):
+        self.cell, self.border, self.underline = cell, border, underline
 
 
 LOOKS = {
     "tmux-256color": Look(lambda fg, bg: (CUBE[fg], CUBE[bg], False, False), lambda c: CUBE[c]),
     "tmux-16color": Look(lambda fg, bg: (ANSI[fg & 7] + (fg & 8), ANSI[bg], False, False),
                          lambda c: ANSI[c & 7] + (c & 8)),
-    "tmux": Look(_eight, lambda c: ANSI[c & 7]),
+    "tmux": Look(_eight, lambda c: ANSI[c & 7], _bright),
     "tmux-direct": Look(lambda fg, bg: (RGB[fg], RGB[bg], False, False), lambda c: RGB[c]),
     "vt100": Look(lambda fg, bg: (None, None, fg >= 8, fg == 0 and bg != 0), lambda c: None),
 }
+
+# Looks that no TERM of its own gives, but the environment: COLORTERM's 24 bits.
+ANNOUNCED_LOOKS = {
+    "semicolon-rgb": Look(lambda fg, bg: (EXACT_RGB[fg], EXACT_RGB[bg], False, False), lambda c: EXACT_RGB[c]),
+}
+
+
+def look_of(name):
+    return LOOKS[name] if name in LOOKS else ANNOUNCED_LOOKS[name]
 
 
 def colours_at(row, column):
@@ -95,7 +118,7 @@ def place(rows, columns, width=40):
 
 def notice_mismatches(cells, rows, columns, term):
     """How the last row differs from the notice, cut to the width, in the exit bar's colours."""
-    look = LOOKS[term]
+    look = look_of(term)
     line = "".join(c.char for c in cells[rows - 1][:columns])
     problems = [] if line == NOTICE[:columns].ljust(columns) else [f"notice row: {line!r}"]
     want = look.cell(*NOTICE_COLOURS)
@@ -107,7 +130,7 @@ def notice_mismatches(cells, rows, columns, term):
 
 def screen_mismatches(cells, rows, columns, term):
     """Every way the captured terminal differs from the start screen seen through `term`."""
-    look = LOOKS[term]
+    look = look_of(term)
     top, left, shown_rows, shown_columns = place(rows, columns)
     problems = []
     for row in range(shown_rows):
@@ -131,6 +154,21 @@ def screen_mismatches(cells, rows, columns, term):
     return problems
 
 
+def settled_mismatches(pane, rows, columns, term):
+    """How the pane differs from the start screen seen through `term`, once it
+    has had time to be drawn: a capture may catch a frame half written, so
+    this waits, within the harness's patience, for one with no difference,
+    and returns the last capture's (none when it came)."""
+    problems = []
+
+    def right():
+        problems[:] = screen_mismatches(pane.cells(), rows, columns, term)
+        return not problems
+
+    wait_for(right)
+    return problems
+
+
 def _cell_problems(cell, row, column, look):
     fg, bg = colours_at(row, column)
     want_fg, want_bg, want_bold, want_reverse = look.cell(fg if fg is not None else 0, bg)
@@ -138,11 +176,12 @@ def _cell_problems(cell, row, column, look):
     if cell.bg != want_bg:
         return [f"{where}: background {cell.bg}, wanted {want_bg}"]
     if cell.char == " ":
-        return []
+        return [f"{where}: a blank underlined"] if cell.underline else []
     if fg is None:
         return [f"{where}: {cell.char!r} where nothing is written"]
-    got = (cell.fg, cell.bold, cell.reverse)
-    return [] if got == (want_fg, want_bold, want_reverse) else [f"{where}: {cell}, wanted {want_fg, want_bold, want_reverse}"]
+    got = (cell.fg, cell.bold, cell.reverse, cell.underline)
+    want = (want_fg, want_bold, want_reverse, look.underline(fg, bg))
+    return [] if got == want else [f"{where}: {cell}, wanted {want}"]
 
 
 def count_shown(cells, rows, columns):

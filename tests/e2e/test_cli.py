@@ -15,7 +15,7 @@ import time
 import unittest
 
 from harness import BINARY, HERE, PATIENCE, Pane, end_with_f1, terminal_problems, wait_for
-from screens import count_shown, screen_mismatches
+from screens import count_shown, settled_mismatches
 
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 GOLDEN = os.path.join(SOURCE, "tests", "app", "golden")
@@ -364,7 +364,7 @@ class NoColour(unittest.TestCase):
         for value, look in (("1", "vt100"), ("", "tmux-256color")):
             with self.subTest(no_color=value), Pane(no_color=value) as pane:
                 pane.start()
-                problems = screen_mismatches(pane.cells(), 25, 80, look)
+                problems = settled_mismatches(pane, 25, 80, look)
                 self.assertEqual(problems[:10], [], f"{len(problems)} differences")
                 end_with_f1(self, pane)
 

@@ -23,7 +23,7 @@ import time
 import unittest
 
 from harness import BINARY, PATIENCE, Pane, end_with_f1, process_alive, process_state, wait_for
-from screens import count_shown, place, screen_mismatches
+from screens import count_shown, place, settled_mismatches
 
 HANGUP_STATUS = 128 + signal.SIGHUP
 F1 = b"\x1bOP"
@@ -66,18 +66,6 @@ def going_on(before, now):
     if before is None or now is None:
         return False
     return now[0] > before[0] or (now[0] == COUNT_LIMIT and now[1] > before[1])
-
-
-def settled_mismatches(pane):
-    """How the screen differs from the running screen, once a repaint had time to come."""
-    problems = []
-
-    def right():
-        problems[:] = screen_mismatches(pane.cells(), 25, 80, "tmux-256color")
-        return not problems
-
-    wait_for(right)
-    return problems
 
 
 # --- what the faults send ---
@@ -290,7 +278,7 @@ class Faults(unittest.TestCase):
             self.assertIsNotNone(first, "no count on the screen")
             self.assertTrue(wait_for(lambda: going_on(first, progress_shown(pane))),
                             f"the count and the tallies stay at {first}")
-            self.assertEqual(settled_mismatches(pane)[:5], [])
+            self.assertEqual(settled_mismatches(pane, 25, 80, "tmux-256color")[:5], [])
             end_with_f1(self, pane)
 
     def run_on_own_terminal(self, fault, outcome, controlling):

@@ -9,7 +9,7 @@ import time
 import unittest
 
 from harness import Pane, make_terminfo, process_alive, thread_times, wait_for
-from screens import LOOKS, count_shown, place, screen_mismatches
+from screens import LOOKS, count_shown, place, settled_mismatches
 
 
 class TerminfoFixture(unittest.TestCase):
@@ -37,7 +37,7 @@ class StartScreen(TerminfoFixture):
         for term in LOOKS:
             with self.subTest(term=term), self.pane(term=term) as pane:
                 pane.start()
-                problems = screen_mismatches(pane.cells(), 25, 80, term)
+                problems = settled_mismatches(pane, 25, 80, term)
                 self.assertEqual(problems[:10], [], f"{len(problems)} differences")
                 self.end_with_f1(pane)
 
@@ -45,14 +45,14 @@ class StartScreen(TerminfoFixture):
         # (TERM, COLORTERM, STY, NO_COLOR, how the screen must look)
         screen = "4242.pts-1.host"
         for term, colorterm, sty, no_color, look in (
-                ("tmux-256color", "truecolor", None, None, "tmux-direct"),  # exact, through tmux-direct
-                ("tmux-256color", "24bit", None, None, "tmux-direct"),
+                ("tmux-256color", "truecolor", None, None, "semicolon-rgb"),  # exact, in the semicolon form
+                ("tmux-256color", "24bit", None, None, "semicolon-rgb"),
                 ("tmux-256color", "truecolor", screen, None, "tmux-256color"),  # GNU screen drops 24-bit colour
                 ("tmux-direct", None, None, "1", "vt100")):
             with self.subTest(term=term, colorterm=colorterm, sty=sty, no_color=no_color), \
                     self.pane(term=term, colorterm=colorterm, sty=sty, no_color=no_color) as pane:
                 pane.start()
-                problems = screen_mismatches(pane.cells(), 25, 80, look)
+                problems = settled_mismatches(pane, 25, 80, look)
                 self.assertEqual(problems[:10], [], f"{len(problems)} differences")
                 self.end_with_f1(pane)
 
@@ -87,7 +87,7 @@ class Geometry(TerminfoFixture):
                 pane.start()
                 time.sleep(0.3)  # a few more frames: nothing may go wrong over time either
                 self.assertTrue(process_alive(pane.pid))
-                problems = screen_mismatches(pane.cells(), height, width, "tmux-256color")
+                problems = settled_mismatches(pane, height, width, "tmux-256color")
                 self.assertEqual(problems[:10], [], f"{len(problems)} differences")
                 self.end_with_f1(pane)
 
@@ -96,9 +96,8 @@ class Geometry(TerminfoFixture):
             pane.start()
             for width, height in [(100, 30), (20, 5), (61, 26), (80, 25)]:
                 pane.resize(width, height)
-                problems = wait_for(lambda: not screen_mismatches(pane.cells(), height, width, "tmux-256color"))
-                self.assertTrue(problems, f"{width}x{height}: "
-                                + "; ".join(screen_mismatches(pane.cells(), height, width, "tmux-256color")[:5]))
+                problems = settled_mismatches(pane, height, width, "tmux-256color")
+                self.assertEqual(problems[:5], [], f"{width}x{height}: {len(problems)} differences")
             self.end_with_f1(pane)
 
 

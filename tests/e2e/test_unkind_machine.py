@@ -7,12 +7,14 @@ and that the alternate screen is left once the terminal reads again."""
 import fcntl
 import os
 import pty
+import re
 import resource
 import select
 import signal
 import struct
 import subprocess
 import sys
+import tempfile
 import termios
 import time
 import unittest
@@ -40,7 +42,7 @@ class Run:
     """talmorven in a pseudo-terminal of its own, under the given limits
     ((resource, soft limit) pairs); standard error is a pipe."""
 
-    def __init__(self, args=(), limits=(), rows=24, columns=80, nonblocking=False):
+    def __init__(self, args=(), limits=(), rows=24, columns=80, nonblocking=False, env=None):
         self.master, self.slave = pty.openpty()
         set_size(self.slave, rows, columns)
         if nonblocking:  # as a crashed program can leave it; shared with the program's descriptors
@@ -56,10 +58,10 @@ class Run:
             for which, soft in limits:
                 resource.setrlimit(which, (soft, resource.getrlimit(which)[1]))
 
-        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "NO_COLOR")}
-        env.update(TERM="xterm-256color", LC_ALL="C.UTF-8")
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "NO_COLOR")}
+        environment.update(TERM="xterm-256color", LC_ALL="C.UTF-8", **(env or {}))
         self.child = subprocess.Popen([BINARY, *args], stdin=self.slave, stdout=self.slave,
-                                      stderr=subprocess.PIPE, env=env, preexec_fn=in_child)
+                                      stderr=subprocess.PIPE, env=environment, preexec_fn=in_child)
 
     def close(self):
         if self.status is None:
@@ -192,6 +194,20 @@ class OutputThatCannotDrain(unittest.TestCase):
                     run.read(1.0)  # the terminal reads again
                     self.assertFalse(run.alternate_on(), "left in the alternate screen")
 
+    def test_every_crash_signal_while_the_output_is_stalled_gives_the_screen_back_last(self):
+        # What xterm-256color's give-back sends: sgr0, cnorm, rmkx, rmcup.
+        give_back = b"\x1b(B\x1b[0m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t"
+        for signo in (signal.SIGSEGV, signal.SIGBUS, signal.SIGABRT, signal.SIGILL, signal.SIGFPE):
+            with self.subTest(signal=signo.name), Run(rows=60, columns=200) as run:
+                self.assertTrue(run.read_until(b"TALMORVEN"), "the screen never came")
+                stall_by_not_reading(run)
+                run.child.send_signal(signo)
+                self.assertIsNotNone(run.wait(PATIENCE), "it did not end while the terminal took no output")
+                self.assertEqual(run.status, -signo)
+                self.assertTrue(run.modes_kept(), "the modes were not given back")
+                run.read(1.0)  # the terminal reads again
+                self.assertTrue(run.output.endswith(give_back), f"not the last bytes: {run.output[-80:]!r}")
+
     def test_a_stop_acts_while_the_terminal_takes_no_output_and_the_run_goes_on_after(self):
         for stall_name, stall in STALLS.items():
             with self.subTest(stall=stall_name), Run(rows=60, columns=200) as run:
@@ -211,6 +227,25 @@ class OutputThatCannotDrain(unittest.TestCase):
                 self.assertEqual(run.status, 0)
                 self.assertTrue(run.modes_kept())
                 self.assertFalse(run.alternate_on())
+
+    def test_what_comes_after_a_stall_does_not_grow_with_the_stall(self):
+        # Nothing is drawn while bytes of the last frame wait: a longer stall
+        # must not leave a longer backlog for the terminal once it reads again.
+        with Run(rows=60, columns=200) as run:
+            self.assertTrue(run.read_until(b"TALMORVEN"))
+            after = {}
+            for seconds in (2, 8):
+                stall_by_not_reading(run)
+                time.sleep(seconds)
+                run.output.clear()
+                run.read(1.0)
+                after[seconds] = len(run.output)
+            sys.stderr.write(f"  bytes in the second after a stall: {after[2]:,} after 2 s, {after[8]:,} after 8 s\n")
+            self.assertIsNone(run.child.poll())
+            self.assertLess(after[8], 1.5 * after[2], "the bytes after a stall grow with it")
+            os.write(run.master, F1)
+            run.read(PATIENCE)
+            self.assertEqual(run.status, 0)
 
     def test_once_the_terminal_reads_again_the_screen_is_shown_and_the_run_goes_on(self):
         with Run(rows=60, columns=200) as run:
@@ -339,6 +374,21 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
     # The sanitizers' runtime needs descriptors of its own (UBSan tests memory
     # through a pipe) and reports falsely without them.
     @unittest.skipIf(SANITIZER, "the sanitizer runtime cannot work without descriptors")
+    def test_a_terminfo_read_that_blocks_still_ends_by_each_ending_signal(self):
+        # The entry is a named pipe that nobody writes: its read never ends.
+        for signo in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=signo.name), tempfile.TemporaryDirectory() as tree:
+                os.mkdir(os.path.join(tree, "x"))
+                os.mkfifo(os.path.join(tree, "x", "xterm-256color"))
+                with Run(env={"TERMINFO": tree}) as run:
+                    self.assertIsNone(run.wait(0.5), "it did not block")
+                    run.child.send_signal(signo)
+                    took = run.wait(PATIENCE)
+                    report(f"blocked terminfo read, {signo.name}", took)
+                    self.assertIsNotNone(took, "the signal did not end it")
+                    self.assertEqual(run.status, -signo)
+                    self.assertTrue(run.modes_kept(), "the modes were changed")
+
     def test_too_few_descriptors_give_one_line_and_leave_the_terminal_alone(self):
         # Three are the standard streams; with none more the program cannot even be loaded.
         refused = 0
@@ -352,6 +402,16 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
                     refused += 1
                     self.assertEqual(lines, ["talmorven: cannot start the terminal: too many open files"])
         self.assertGreater(refused, 0, "no limit was low enough to refuse")
+
+    @unittest.skipIf(SANITIZER, "the sanitizer's runtime takes stack of its own")
+    def test_a_stack_limit_of_what_the_program_needs_is_enough(self):
+        with run_to_f1(limits=[(resource.RLIMIT_STACK, 32 * KIB)]) as run:
+            lines = ran_or_refused(self, run)
+        self.assertEqual(run.status, 1, "32 KiB is below what the program says it needs")
+        needed = int(re.search(r"the program needs (\d+) KiB$", lines[0]).group(1))
+        with run_to_f1(limits=[(resource.RLIMIT_STACK, needed * KIB)]) as run:
+            lines = ran_or_refused(self, run)
+            self.assertEqual((run.status, lines), (0, []), f"refused at the {needed} KiB it asks for")
 
     def test_a_small_stack_limit_is_refused_with_one_line_or_enough(self):
         # Below 24 KiB the program may not even reach main; --json takes the most stack.

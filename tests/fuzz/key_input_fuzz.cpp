@@ -1,38 +1,38 @@
-// Fuzzes the input path from what ncurses hands over to the emulated PC:
-// inputs in read batches, the key decoder, the keyboard with the runtime's
-// F1 trap hooked in, and the program's polls and reads. ncurses itself stays
-// out: only its key code numbers are used.
+// Fuzzes the input path from the terminal's bytes to the emulated PC: bytes
+// in read batches at times, the input decoder over a terminal type's keys,
+// the keyboard with the runtime's F1 trap hooked in, and the program's polls
+// and reads.
 //
-// The fuzzer's bytes, after a first one that tells which KEY_F(1 + 12m) are
-// F1 with a modifier (its low five bits), stand for what ncurses can hand
-// over: characters up to 0x10FFFF, key codes from 256 on (its own end at 511,
-// the codes it gives to taught and extended keys beyond):
-//   0x00-0xEF            a character of that code
-//   0xF0-0xF7 hi lo      a key code, 256 + (hi * 256 + lo) % 4096
-//   0xF8-0xFB b1 b2 b3   a wide character, (b1 b2 b3) % 0x110000
-//   0xFC-0xFF gap        the end of a read batch; bit 0: the program polls
-//                        the trap, bit 1: the program reads every waiting key;
-//                        the next batch is read gap * 8 ms later
+// The fuzzer's first byte sets up the terminal: bits 0-1 the type whose keys
+// are decoded (none, xterm, linux, rxvt), bit 2 a character set of one byte
+// a character instead of UTF-8, bits 3-7 the escape wait in steps of 8 ms.
+// The rest are the bytes the terminal sends, but for 0xFE g, which ends a
+// read batch: the console wakes (g >> 2) * 16 ms later, when an escape wait
+// may end; bit 0 of g: the program polls the trap, bit 1: it reads every
+// waiting key.
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "console/keys.h"
+#include "console/input_decoder.h"
+#include "console/key_entries.h"
 #include "platform/keyboard.h"
 #include "runtime/key_trap.h"
 
 namespace {
 
 using namespace talmorven;
+using Clock = console::InputDecoder::Clock;
 
 constexpr std::size_t kReadBatch = 64;  // as many as the console reads at once
-constexpr std::chrono::milliseconds kGapUnit{8};
+constexpr std::uint8_t kBatchEnd = 0xFE;
+constexpr std::chrono::milliseconds kGapUnit{16};
+constexpr std::chrono::milliseconds kDelayUnit{8};
 
 // Ends the fuzz run on a broken promise; libFuzzer reports the input.
 void Check(bool holds) {
@@ -45,23 +45,6 @@ struct Handler final : sim::ExitHandler {
   [[noreturn]] void ExitKeyHandler() override { throw RunEnded{}; }
 };
 
-// Reads the fuzzer's bytes as the format above.
-class Bytes {
- public:
-  explicit Bytes(std::span<const std::uint8_t> data) : data_(data) {}
-  bool Empty() const { return at_ >= data_.size(); }
-  std::uint8_t Next() { return Empty() ? 0 : data_[at_++]; }
-  std::uint32_t Number(int bytes) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < bytes; ++i) value = value << 8 | Next();
-    return value;
-  }
-
- private:
-  std::span<const std::uint8_t> data_;
-  std::size_t at_ = 0;
-};
-
 // The emulated PC's side of the input path, with the trap armed from the start.
 struct Machine {
   Machine() {
@@ -70,23 +53,20 @@ struct Machine {
     trap.ArmExitKey(handler);
   }
 
-  // What the console does with one batch read at `now`: decode it and press the keys.
-  void Deliver(console::KeyDecoder& decoder, std::span<const console::Input> batch,
-               console::KeyDecoder::Clock::time_point now) {
-    decoder.Decode(batch, now, [this](const console::KeyEvent& event) {
-      if (event.kind == console::KeyEvent::Kind::kBreak) {
-        keyboard.BreakRequest();
-      } else {
-        keyboard.KeyDown(event.keyNumber, event.character);
-      }
-    });
+  // What the console does with one event.
+  void Deliver(const console::KeyEvent& event) {
+    ++events;
+    if (event.kind == console::KeyEvent::Kind::kBreak) {
+      keyboard.BreakRequest();
+    } else {
+      keyboard.KeyDown(event.keyNumber, event.character);
+    }
   }
   // The program at a step boundary; after the handler ran, the trap is armed again.
   void Poll() {
     try {
       trap.PollExitKey();
     } catch (const RunEnded&) {
-      ++ends;
       trap.ArmExitKey(handler);
     }
   }
@@ -103,45 +83,64 @@ struct Machine {
   platform::Keyboard keyboard;
   runtime::KeyTrap trap{keyboard};
   Handler handler;
-  int ends = 0;
+  std::size_t events = 0;
 };
 
-// The next input of the format, or the end of a batch (nothing) and the gap after it.
-std::optional<console::Input> NextInput(Bytes& bytes, std::uint8_t& batchEnd, std::uint8_t& gap) {
-  const std::uint8_t tag = bytes.Next();
-  if (tag < 0xF0) return console::Input{tag, false};
-  if (tag < 0xF8) return console::Input{static_cast<int>(256 + bytes.Number(2) % 4096), true};
-  if (tag < 0xFC) return console::Input{static_cast<int>(bytes.Number(3) % 0x110000), false};
-  batchEnd = tag;
-  gap = bytes.Next();
-  return std::nullopt;
+console::KeyTable Keys(std::uint8_t choice) {
+  static const console::test::Entry kNone;
+  const std::array<const console::test::Entry*, 4> entries{&kNone, &console::test::kXterm, &console::test::kLinux,
+                                                            &console::test::kRxvt};
+  return console::KeyTable(console::test::LookupIn(*entries[choice & 3]));
+}
+
+console::CharacterSet Characters(bool oneByte) {
+  console::CharacterSet set;
+  set.utf8 = !oneByte;
+  for (std::size_t i = 0; i < set.upper.size(); ++i) set.upper[i] = static_cast<char32_t>(128 + i);
+  return set;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Bytes bytes({data, size});
-  const std::uint8_t modified = bytes.Next();
-  std::array<bool, 5> modifiedF1{};
-  for (std::size_t m = 0; m < modifiedF1.size(); ++m) modifiedF1[m] = (modified >> m & 1) != 0;
-  console::KeyDecoder decoder(modifiedF1);
-  auto now = console::KeyDecoder::Clock::time_point() + std::chrono::hours(1);
+  if (size == 0) return 0;
+  const std::uint8_t setUp = data[0];
+  const auto delay = (setUp >> 3) * kDelayUnit;
+  console::InputDecoder decoder(Keys(setUp), Characters((setUp & 4) != 0), delay);
   Machine machine;
-  std::vector<console::Input> batch;
+  const auto deliver = [&machine](const console::KeyEvent& event) { machine.Deliver(event); };
+  auto now = Clock::time_point() + std::chrono::hours(1);
+  std::size_t fed = 0;
+  std::vector<std::uint8_t> batch;
   batch.reserve(kReadBatch);
-  while (!bytes.Empty()) {
-    std::uint8_t batchEnd = 0;
-    std::uint8_t gap = 0;
-    if (const auto input = NextInput(bytes, batchEnd, gap)) batch.push_back(*input);
-    if (batch.size() < kReadBatch && batchEnd == 0 && !bytes.Empty()) continue;
+  for (std::size_t at = 1; at < size;) {
+    std::uint8_t end = 0;
+    bool ended = false;
+    while (at < size && batch.size() < kReadBatch && !ended) {
+      if (data[at] == kBatchEnd) {
+        end = at + 1 < size ? data[at + 1] : 0;
+        at += 2;
+        ended = true;
+      } else {
+        batch.push_back(data[at++]);
+      }
+    }
     // In memory of its own size, so that reading past the batch is caught.
-    const std::vector<console::Input> exact(batch);
-    machine.Deliver(decoder, exact, now);
+    const std::vector<std::uint8_t> exact(batch);
+    decoder.Feed(exact, now, deliver);
+    fed += exact.size();
     batch.clear();
-    now += gap * kGapUnit;
-    if ((batchEnd & 1) != 0) machine.Poll();
-    if ((batchEnd & 2) != 0) machine.ReadAll();
+    // What waits, waits no longer than the escape wait from the latest read.
+    if (const auto deadline = decoder.Deadline()) Check(*deadline <= now + delay);
+    now += (end >> 2) * kGapUnit;
+    decoder.Expire(now, deliver);
+    if ((end & 1) != 0) machine.Poll();
+    if ((end & 2) != 0) machine.ReadAll();
   }
+  // Once its wait is over, nothing is held, and no byte made more than one event.
+  decoder.Expire(now + delay, deliver);
+  Check(!decoder.Deadline().has_value());
+  Check(machine.events <= fed);
   machine.Poll();
   machine.ReadAll();
   return 0;

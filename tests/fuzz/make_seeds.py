@@ -1,83 +1,69 @@
-"""Writes the fuzz target's seed corpus: what ncurses hands over for real key
-sequences, in the target's input format (see key_input_fuzz.cpp)."""
+"""Writes the fuzz target's seed corpus: the bytes terminals send for real
+keys, in the target's input format (see key_input_fuzz.cpp)."""
 
 import os
 import sys
 
-KEY_F0, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME = 264, 259, 258, 260, 261, 262
-KEY_END, KEY_PPAGE, KEY_NPAGE, KEY_IC, KEY_DC, KEY_ENTER = 360, 339, 338, 331, 330, 343
-KEY_BACKSPACE, KEY_BTAB, KEY_MOUSE, KEY_RESIZE = 263, 353, 409, 410
-TAUGHT_F1 = 512  # the code the console gives the F1 forms it teaches ncurses
-XTERM = 0x1F     # every KEY_F(1 + 12m) is F1 with a modifier
-LINUX = 0x00     # none is (kf13 is Shift+F3 there)
+NONE, XTERM, LINUX, RXVT = 0, 1, 2, 3
+ONE_BYTE = 4
+DELAY_100 = (100 // 8) << 3  # the default escape wait, in the first byte's steps
+ESC = b"\x1b"
 
 
-def char(code):
-    """A character: one byte below 0xF0, else the wide-character form."""
-    if code < 0xF0:
-        return bytes([code])
-    return bytes([0xF8]) + (code % 0x110000).to_bytes(3, "big")
+def set_up(terminal, flags=0, delay=DELAY_100):
+    return bytes([terminal | flags | delay])
 
 
-def key(code):
-    return bytes([0xF0]) + (code - 256).to_bytes(2, "big")
+def end(ms=0, poll=False, read=False):
+    """The end of a read batch, the console waking `ms` milliseconds later (in steps of 16)."""
+    return b"\xfe" + bytes([min(ms // 16, 63) << 2 | int(poll) | int(read) << 1])
 
 
-def f(n):
-    return key(KEY_F0 + n)
-
-
-def text(s):
-    return b"".join(char(ord(c)) for c in s)
-
-
-BATCH, POLL, READ, POLL_AND_READ = b"\xfc\x00", b"\xfd\x00", b"\xfe\x00", b"\xff\x00"
-
-
-def later(ms, end=b"\xfc"):
-    """The end of a batch, the next one read `ms` milliseconds later (in steps of 8)."""
-    return end + bytes([min(ms // 8, 255)])
+POLL_AND_READ = end(0, True, True)
 
 SEEDS = {
-    "f1": [XTERM, f(1), POLL_AND_READ],
-    "f1_modified_forms": [XTERM] + [f(1 + 12 * m) + POLL for m in range(6)],
-    "f1_modified_on_linux": [LINUX, f(13), f(25), f(49), POLL_AND_READ],
-    "f1_taught_form": [XTERM, key(TAUGHT_F1), POLL],
-    "escape_then_f1": [XTERM, char(27), f(1), POLL],
-    "escape_then_f1_apart": [XTERM, char(27), BATCH, f(1), POLL],
-    "escape_then_1": [XTERM, char(27), char(ord("1")), POLL_AND_READ],
-    "escape_then_1_apart": [XTERM, char(27), later(300), char(ord("1")), POLL_AND_READ],
-    "escape_then_1_a_second_apart": [XTERM, char(27), later(1000), char(ord("1")), POLL_AND_READ],
-    "escape_then_1_too_late": [XTERM, char(27), later(1008), char(ord("1")), POLL_AND_READ],
-    "escape_then_1_twice": [XTERM, char(27), char(ord("1")), char(ord("1")), later(16, b"\xfd"), char(27),
-                            char(ord("1")), POLL_AND_READ],
-    "escape_alone": [XTERM, char(27), POLL_AND_READ],
-    "escape_escape_f1": [XTERM, char(27), char(27), f(1), POLL_AND_READ],
-    "ctrl_c": [XTERM, char(3), POLL_AND_READ, char(3), char(3), char(ord("a")), READ],
-    "cursor_keys": [XTERM] + [key(k) for k in (KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_HOME, KEY_END,
-                                               KEY_PPAGE, KEY_NPAGE, KEY_IC, KEY_DC)] + [READ],
-    "function_keys": [XTERM] + [f(n) for n in range(2, 13)] + [f(14), f(23), f(26), f(63), f(64), READ],
-    "editing_keys": [XTERM, key(KEY_ENTER), key(KEY_BACKSPACE), key(KEY_BTAB), text("\r\n\t\b\x7f"), READ],
-    "letters_and_controls": [XTERM, text("aZ09!@\\|~ `"), text("".join(chr(c) for c in range(1, 32))), READ],
-    "broken_sequences": [XTERM, text("\x1b["), BATCH, text("\x1b[1;"), BATCH, text("\x1bO"), BATCH,
-                         text("\x1b[999999~"), BATCH, text("\x1b[1;2"), POLL_AND_READ],
-    "truncated_f1": [XTERM, text("\x1bO"), later(40), text("P"), POLL_AND_READ],
-    "invalid_characters": [XTERM, char(0xE9), char(0x80), char(0xFF), char(0xFFFD), char(0x10FFFF), char(0xD800),
-                           char(0), char(127), POLL_AND_READ],
-    "mouse_and_resize": [XTERM, key(KEY_MOUSE), key(KEY_RESIZE), key(257), key(511), READ],
-    "queue_overflow": [XTERM, text("abcdefghij" * 10), READ, text("xyz"), READ],
-    "f1_storm": [XTERM] + [f(1) + (POLL if i % 3 == 0 else BATCH) for i in range(40)] + [READ],
-    "extended_key_codes": [XTERM, key(512 + 1), key(600), key(256 + 4095), char(0x10FFFF), POLL_AND_READ],
+    "f1": [set_up(XTERM), ESC + b"OP", POLL_AND_READ],
+    "f1_forms": [set_up(NONE)] + [ESC + s + end(0, True) for s in
+                                  (b"OP", b"[11~", b"[[A", b"[1;2P", b"[1;5P", b"[1;6P", b"[1;3P", b"[1;4P",
+                                   b"[1;7P", b"[1;8P", b"O2P", b"O5P", b"O6P", b"O3P", b"O4P", b"O7P", b"O8P",
+                                   b"[11^")],
+    "f1_modified_on_linux": [set_up(LINUX), ESC + b"[25~" + ESC + b"[[A", POLL_AND_READ],
+    "escape_then_f1": [set_up(XTERM), ESC + ESC + b"OP", end(0, True)],
+    "escape_then_f1_apart": [set_up(XTERM), ESC, end(32), ESC + b"OP", end(0, True)],
+    "escape_then_1": [set_up(XTERM), ESC + b"1", POLL_AND_READ],
+    "escape_then_1_apart": [set_up(XTERM), ESC, end(304), b"1", POLL_AND_READ],
+    "escape_then_1_too_late": [set_up(XTERM), ESC, end(1008), b"1", POLL_AND_READ],
+    "escape_alone": [set_up(XTERM), ESC, end(112), POLL_AND_READ],
+    "escape_no_wait": [set_up(XTERM, 0, 0), ESC, end(0), b"OP", POLL_AND_READ],
+    "split_f1": [set_up(XTERM), ESC + b"O", end(48), b"P", POLL_AND_READ],
+    "ctrl_c": [set_up(XTERM), b"\x03", POLL_AND_READ, b"\x03\x03a", end(0, False, True)],
+    "cursor_keys": [set_up(XTERM), ESC + b"OA" + ESC + b"[B" + ESC + b"[1;5C" + ESC + b"[1;3D" + ESC + b"[1;2H"
+                    + ESC + b"[E" + ESC + b"[5~" + ESC + b"[3~", end(0, False, True)],
+    "function_keys": [set_up(XTERM), ESC + b"OQ" + ESC + b"[15~" + ESC + b"[21~" + ESC + b"[23;2~" + ESC
+                      + b"[24;5~", end(0, False, True)],
+    "rxvt_keys": [set_up(RXVT), ESC + b"[11~" + ESC + b"[3$" + ESC + b"Od" + ESC + b"[d", POLL_AND_READ],
+    "controls": [set_up(XTERM), bytes(range(0, 32)) + b"\x7f", end(0, False, True)],
+    "letters": [set_up(XTERM), b"aZ09!@\\|~ `", end(0, False, True)],
+    "utf8": [set_up(XTERM), "é ä € \U0001F600".encode(), end(0, False, True)],
+    "utf8_split": [set_up(XTERM), b"\xc3", end(16), b"\xa9", end(0, False, True)],
+    "invalid_utf8": [set_up(XTERM), b"\xff\xc2\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80", end(112, False, True)],
+    "one_byte_characters": [set_up(XTERM, ONE_BYTE), b"\xe9\x82\xff", end(0, False, True)],
+    "broken_sequences": [set_up(XTERM), ESC + b"[", end(0), ESC + b"[1;", end(0), ESC + b"O", end(0),
+                         ESC + b"[999999~" + ESC + b"[1;2" + ESC + b"[?1;2c" + ESC + b"O;", end(112, True, True)],
+    "long_sequence": [set_up(XTERM), ESC + b"[" + b"1" * 40 + ESC + b"OP", POLL_AND_READ],
+    "queue_overflow": [set_up(XTERM), b"abcdefghij" * 10, end(0, False, True), b"xyz", end(0, False, True)],
+    "f1_storm": [set_up(XTERM)] + [ESC + b"OP" + end(0, i % 3 == 0) for i in range(40)] + [end(0, False, True)],
 }
 
 
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
     os.makedirs(out, exist_ok=True)
+    for old in os.listdir(out):
+        os.remove(os.path.join(out, old))
     for name, parts in SEEDS.items():
-        data = bytes([parts[0]]) + b"".join(parts[1:])
         with open(os.path.join(out, name), "wb") as f:
-            f.write(data)
+            f.write(b"".join(parts))
 
 
 if __name__ == "__main__":

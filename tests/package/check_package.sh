@@ -75,9 +75,11 @@ dpkg-deb -I "$deb"
 # dpkg-shlibdeps names the libraries the binary is linked with.
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
-for library in libc6 libstdc++6 libncursesw6; do
+for library in libc6 libstdc++6 libtinfo6; do
   grep -Fqx "$library" <<<"$names" || fail "Depends: '$depends' lacks $library"
 done
+# Of ncurses the program uses the terminfo functions alone.
+! grep -Fqx libncursesw6 <<<"$names" || fail "Depends: '$depends' names libncursesw6"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 2 ] || fail "no description paragraph"
 maintainer=$(dpkg-deb -f "$deb" Maintainer)

@@ -1,0 +1,136 @@
+#include "console/type_strings.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "console/colour_depth.h"
+#include "console/layout.h"
+#include "console/terminal_error.h"
+#include "console/terminfo.h"
+
+#include <curses.h>
+#include <term.h>  // it names every capability as a macro: the two this file needs as words go
+#undef columns
+#undef lines
+
+namespace talmorven::console {
+
+namespace {
+
+// The older setf and setb number their colours as the PC does, blue before
+// red; the ANSI numbers of setaf and setab have red first.
+constexpr std::array<int, 8> kAnsiToPcOrder{0, 4, 2, 6, 1, 5, 3, 7};
+
+// A fixed string capability without its padding.
+std::string Fixed(const char* name) {
+  std::string value;
+  AppendWithoutPadding(value, Capability(name));
+  return value;
+}
+
+// A parameterised capability expanded with up to nine parameters, padding
+// stripped; empty if the type lacks it.
+template <class... Parameters>
+std::string Expanded(const char* name, Parameters... parameters) {
+  const std::string format(Capability(name));
+  if (format.empty()) return {};
+  const char* sent = tiparm(format.c_str(), parameters...);
+  std::string value;
+  if (sent != nullptr) AppendWithoutPadding(value, sent);
+  return value;
+}
+
+// The strings of each combination of bold, reverse and blink. sgr's nine
+// parameters are standout, underline, reverse, blink, dim, bold, invisible,
+// protect and the alternate character set.
+std::array<std::string, 16> AttributeStrings() {
+  std::array<std::string, 16> strings;
+  const bool combined = !Capability("sgr").empty();
+  const std::string reset = Fixed("sgr0");
+  for (unsigned bits = 0; bits < strings.size(); ++bits) {
+    const int bold = (bits & 1U) != 0 ? 1 : 0;
+    const int reverse = (bits & 2U) != 0 ? 1 : 0;
+    const int blink = (bits & 4U) != 0 ? 1 : 0;
+    const int underline = (bits & 8U) != 0 ? 1 : 0;
+    std::string& out = strings[bits];
+    if (combined) {
+      out = Expanded("sgr", 0, underline, reverse, blink, 0, bold, 0, 0, 0);
+      continue;
+    }
+    out = reset;
+    if (underline != 0) out += Fixed("smul");
+    if (bold != 0) out += Fixed("bold");
+    if (reverse != 0) out += Fixed("rev");
+    if (blink != 0) out += Fixed("blink");
+  }
+  return strings;
+}
+
+// Fills the colour strings for `depth`, through setaf and setab or the
+// program's own form, else through the older setf and setb; false if the
+// colours cannot be sent.
+bool ColourStrings(const ColourDepth& depth, TypeStrings& strings) {
+  ColourSequences sequences = ExpandColours(depth, Capability("setaf"), Capability("setab"));
+  const auto sent = [](const std::string& sequence) { return !sequence.empty(); };
+  if (std::all_of(sequences.foreground.begin(), sequences.foreground.end(), sent) &&
+      std::all_of(sequences.background.begin(), sequences.background.end(), sent)) {
+    strings.foreground = std::move(sequences.foreground);
+    strings.background = std::move(sequences.background);
+    return true;
+  }
+  if (depth.form != ColourForm::kEntry || Capability("setf").empty() || Capability("setb").empty()) return false;
+  const std::array<int, 16> colours = TerminalColours(depth);
+  for (std::size_t pc = 0; pc < colours.size(); ++pc) {
+    const int colour = kAnsiToPcOrder[static_cast<std::size_t>(colours[pc] & 7)] + (colours[pc] & ~7);
+    strings.foreground[pc] = Expanded("setf", colour);
+    strings.background[pc] = Expanded("setb", colour);
+    if (strings.foreground[pc].empty() || strings.background[pc].empty()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* CursorAddress(const std::string& format, int row, int column) {
+  return tiparm(format.c_str(), row, column);
+}
+
+TypeStrings ReadTypeStrings(const ColourDepth& depth) {
+  TypeStrings strings;
+  strings.enterScreen = Fixed("smcup");
+  strings.leaveScreen = Fixed("rmcup");
+  strings.keypadOn = Fixed("smkx");
+  strings.keypadOff = Fixed("rmkx");
+  strings.cursorHidden = Fixed("civis");
+  strings.cursorNormal = Fixed("cnorm");
+  strings.cursorTall = Fixed("cvvis");
+  if (strings.cursorTall.empty()) strings.cursorTall = strings.cursorNormal;  // the underline is kept
+  strings.clear = Fixed("clear");
+  strings.marginsOff = Fixed("rmam");
+  strings.marginsOn = Fixed("smam");
+  if (strings.marginsOn.empty()) strings.marginsOff.clear();
+  strings.cursorAddress = std::string(Capability("cup"));
+  strings.attributes = AttributeStrings();
+  strings.autoMargins = tigetflag("am") > 0;
+  strings.newlineGlitch = tigetflag("xenl") > 0;
+  if (depth.palette != Palette::kNone && ColourStrings(depth, strings)) {
+    strings.palette = depth.palette;
+    strings.defaultColours = Fixed("op");
+    ForEachPair(depth.palette, [&strings](PairColours p) {
+      if (static_cast<std::size_t>(p.pair) >= strings.pairs.size()) throw std::logic_error("a colour pair beyond the table");
+      strings.pairs[static_cast<std::size_t>(p.pair)] = {p.foreground, p.background};
+    });
+  } else {
+    strings.foreground = {};
+    strings.background = {};
+  }
+  // The cursor address is the one string expanded during the run: once here
+  // with the largest figures, so that tinfo's buffers have grown.
+  if (CursorAddress(strings.cursorAddress, kLargestSize.rows, kLargestSize.columns) == nullptr) throw std::bad_alloc();
+  return strings;
+}
+
+}  // namespace talmorven::console

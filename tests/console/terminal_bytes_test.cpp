@@ -1,0 +1,125 @@
+// The bytes each terminal type gets from the console's own writer on a
+// pseudo-terminal: the first frame, a one-cell change, a resize and the
+// give-back, from the probe that takes the terminal and goes through them.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "support/openpty.h"
+
+namespace talmorven::console {
+namespace {
+
+struct Steps {
+  std::array<std::string, 4> bytes;  // first frame, one cell, resize, give-back
+  int status = -1;
+};
+
+// Reads the terminal until the probe says its step is done on `said`.
+std::string ReadStep(int master, int said) {
+  std::string bytes;
+  std::array<char, 65536> buffer{};
+  for (bool done = false; !done;) {
+    std::array<pollfd, 2> fds{{{master, POLLIN, 0}, {said, POLLIN, 0}}};
+    if (poll(fds.data(), fds.size(), 5000) <= 0) break;
+    if ((fds[0].revents & POLLIN) != 0) {
+      const ssize_t got = read(master, buffer.data(), buffer.size());
+      if (got > 0) bytes.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    if ((fds[1].revents & (POLLIN | POLLHUP)) != 0) {
+      const ssize_t got = read(said, buffer.data(), 5);
+      done = got <= 0 || std::string(buffer.data(), static_cast<std::size_t>(got)) == "step\n";
+    }
+  }
+  return bytes + testing::ReadAvailable(master);
+}
+
+// Runs the probe on a 25 x 80 pseudo-terminal under `term` and `colourTerm`
+// (null: unset), which grows to 30 x 100 before the resize.
+Steps RunSteps(const char* term, const char* colourTerm) {
+  Steps steps;
+  int said[2];
+  if (pipe(said) != 0) return steps;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    dup2(said[1], STDERR_FILENO);
+    for (const char* name : {"COLORTERM", "STY", "NO_COLOR", "TERMINFO", "LINES", "COLUMNS", "ESCDELAY"}) unsetenv(name);
+    setenv("TERM", term, 1);
+    if (colourTerm != nullptr) setenv("COLORTERM", colourTerm, 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(TALMORVEN_BYTES_PROBE, TALMORVEN_BYTES_PROBE, nullptr);
+    _exit(127);
+  }
+  close(said[1]);
+  for (std::size_t step = 0; step < steps.bytes.size() && child > 0; ++step) {
+    steps.bytes[step] = ReadStep(master, said[0]);
+    if (step == 1) {
+      size.ws_row = 30;
+      size.ws_col = 100;
+      ioctl(master, TIOCSWINSZ, &size);
+    }
+    if (step + 1 < steps.bytes.size()) [[maybe_unused]] const ssize_t sent = write(master, "n", 1);
+  }
+  close(said[0]);
+  if (child > 0) waitpid(child, &steps.status, 0);
+  close(master);
+  return steps;
+}
+
+TEST(TerminalBytes, EachTypeGetsItsOwnStringsForEachStep) {
+  struct Case {
+    const char* term;
+    const char* colourTerm;
+    std::string take;       // before the first frame: the alternate screen, keypad on
+    std::string clear;      // how a full repaint starts: attributes and colours reset, the screen cleared
+    std::string oneCell;    // black Q on brown at row 5, column 3 of a 40-column screen centred in 80
+    std::string giveBack;   // sgr0, cnorm, rmkx, rmcup
+  };
+  const std::string xtermTake = "\x1b[?1049h\x1b[22;0;0t\x1b[?1h\x1b=";
+  const std::string xtermClear = "\x1b(B\x1b[0m\x1b[39;49m\x1b[H\x1b[2J";
+  const std::string xtermBack = "\x1b(B\x1b[0m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t";
+  for (const Case& c : {
+           Case{"xterm-256color", nullptr, xtermTake, xtermClear, "\x1b[6;24H\x1b[38;5;16m\x1b[48;5;130mQ", xtermBack},
+           Case{"xterm-256color", "truecolor", xtermTake, xtermClear, "\x1b[6;24H\x1b[38;2;0;0;0m\x1b[48;2;170;85;0mQ",
+                xtermBack},
+           Case{"xterm", nullptr, xtermTake, xtermClear, "\x1b[6;24H\x1b[30m\x1b[43mQ", xtermBack},
+           Case{"xterm-direct", nullptr, xtermTake, xtermClear, "\x1b[6;24H\x1b[38:2::0:1:0m\x1b[48:2::170:85:0mQ",
+                xtermBack},
+           Case{"tmux-256color", nullptr, "\x1b[?1049h\x1b[?1h\x1b=", "\x1b[0m\x0f\x1b[39;49m\x1b[H\x1b[J",
+                "\x1b[6;24H\x1b[38;5;16m\x1b[48;5;130mQ", "\x1b[0m\x0f\x1b[34h\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l"},
+           // No alternate screen and no keypad mode on the Linux console.
+           Case{"linux", nullptr, "", "\x1b[0;10m\x0f\x1b[39;49m\x1b[H\x1b[J", "\x1b[6;24H\x1b[30m\x1b[43mQ",
+                "\x1b[0;10m\x0f\x1b[?25h\x1b[?0c"},
+           // Without colour the number shows reversed; vt100's padding is stripped.
+           Case{"vt100", nullptr, "\x1b[?1h\x1b=", "\x1b[0m\x0f\x1b[H\x1b[J", "\x1b[6;24H\x1b[0;7m\x0fQ",
+                "\x1b[0m\x0f\x1b[?1l\x1b>"},
+           Case{"xterm-mono", nullptr, "\x1b" "7\x1b[?47h\x1b[?1h\x1b=", "\x1b[m\x1b[H\x1b[2J", "\x1b[6;24H\x1b[m\x1b[7mQ",
+                "\x1b[m\x1b[?1l\x1b>\x1b[2J\x1b[?47l\x1b" "8"},
+       }) {
+    SCOPED_TRACE(std::string(c.term) + (c.colourTerm != nullptr ? " COLORTERM" : ""));
+    const Steps steps = RunSteps(c.term, c.colourTerm);
+    ASSERT_TRUE(WIFEXITED(steps.status) && WEXITSTATUS(steps.status) == 0) << steps.status;
+    const auto& [first, oneCell, resized, givenBack] = steps.bytes;
+    EXPECT_EQ(first.substr(0, c.take.size() + c.clear.size()), c.take + c.clear);
+    EXPECT_EQ(oneCell, c.oneCell);
+    // The resize repaints from a cleared screen, the screen centred anew: row 2, column 30 of 30 x 100.
+    EXPECT_EQ(resized.substr(0, c.clear.size()), c.clear);
+    EXPECT_NE(resized.find("\x1b[3;31H"), std::string::npos);
+    EXPECT_EQ(givenBack, c.giveBack);
+    for (const std::string& bytes : steps.bytes) EXPECT_EQ(bytes.find("$<"), std::string::npos) << "padding sent";
+  }
+}
+
+}  // namespace
+}  // namespace talmorven::console
