@@ -56,6 +56,18 @@ class BreakHook {
   ~BreakHook() = default;
 };
 
+// Gives up the processor in the keyboard's waits, in place of blocking: a
+// front whose thread sees key-downs only when it returns to its own event
+// loop (a browser page's) lets it run there for a while.
+class WaitHook {
+ public:
+  // Returns once key-downs may have arrived, or after `limit` at most.
+  virtual void Wait(std::chrono::nanoseconds limit) = 0;
+
+ protected:
+  ~WaitHook() = default;
+};
+
 class Keyboard {
  public:
   // Keys beyond this many untaken ones are dropped.
@@ -75,6 +87,8 @@ class Keyboard {
   // Installs a hook (nullptr for none) and returns the one it replaces.
   KeyDownHook* SetKeyDownHook(KeyDownHook* hook) { return keyDownHook_.exchange(hook); }
   BreakHook* SetBreakHook(BreakHook* hook) { return breakHook_.exchange(hook); }
+  // Makes every wait go through `hook` (nullptr: block on the key events).
+  void SetWaitHook(WaitHook* hook) { waitHook_ = hook; }
   bool HasKey() const {
     return head_.load(std::memory_order_acquire) != tail_.load(std::memory_order_acquire);
   }
@@ -103,6 +117,7 @@ class Keyboard {
   std::mutex delivery_;  // held while a key-down is handled
   std::atomic<KeyDownHook*> keyDownHook_{nullptr};
   std::atomic<BreakHook*> breakHook_{nullptr};
+  WaitHook* waitHook_ = nullptr;  // set before the run, by the thread that waits
   // Ring of packed keys; head_ is the next to take, tail_ the next free slot.
   std::array<std::atomic<std::uint16_t>, kCapacity + 1> ring_{};
   std::atomic<std::size_t> head_{0};

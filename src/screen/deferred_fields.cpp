@@ -1,15 +1,16 @@
 #include "screen/deferred_fields.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 namespace talmorven::screen {
 
 namespace {
 
 // Whether a field shows a value already: written last as the same bits.
+// memcmp, as the page's C++ library (emscripten's) has no std::bit_cast.
 bool Shows(const std::optional<sim::Single>& written, sim::Single value) {
-  return written && std::bit_cast<std::uint32_t>(*written) == std::bit_cast<std::uint32_t>(value);
+  return written && std::memcmp(&*written, &value, sizeof value) == 0;
 }
 
 }  // namespace

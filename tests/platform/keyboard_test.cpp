@@ -140,5 +140,39 @@ TEST(Keyboard, AWaitFromAnEarlierCountEndsAtOnceWhenKeysCameSince) {
   EXPECT_TRUE(keyboard.WaitForActivity(seen, std::chrono::seconds(30)));
 }
 
+// A front's wait: records each limit, and types a key in the `typeAt`th wait.
+class TypingWait final : public WaitHook {
+ public:
+  TypingWait(Keyboard& keyboard, int typeAt) : keyboard_(keyboard), typeAt_(typeAt) {}
+  void Wait(std::chrono::nanoseconds limit) override {
+    limits.push_back(limit);
+    if (static_cast<int>(limits.size()) == typeAt_) keyboard_.KeyDown(30, 'a');
+  }
+  std::vector<std::chrono::nanoseconds> limits;
+
+ private:
+  Keyboard& keyboard_;
+  int typeAt_;
+};
+
+TEST(Keyboard, AWaitHookWaitsInsteadOfBlockingAndTellsWhetherKeysCame) {
+  Keyboard keyboard;
+  TypingWait front(keyboard, 2);
+  keyboard.SetWaitHook(&front);
+  EXPECT_FALSE(keyboard.WaitForActivity(keyboard.Events(), std::chrono::milliseconds(300)));
+  EXPECT_TRUE(keyboard.WaitForActivity(std::chrono::milliseconds(20)));
+  EXPECT_EQ(front.limits,
+            (std::vector<std::chrono::nanoseconds>{std::chrono::milliseconds(300), std::chrono::milliseconds(20)}));
+  // Keys already came since the count: no wait at all.
+  const std::uint64_t seen = keyboard.Events();
+  keyboard.BreakRequest();
+  EXPECT_TRUE(keyboard.WaitForActivity(seen, std::chrono::milliseconds(300)));
+  EXPECT_EQ(front.limits.size(), 2U);
+  // Without the hook, the wait blocks on the key events again.
+  keyboard.SetWaitHook(nullptr);
+  EXPECT_FALSE(keyboard.WaitForActivity(std::chrono::milliseconds(1)));
+  EXPECT_EQ(front.limits.size(), 2U);
+}
+
 }  // namespace
 }  // namespace talmorven::platform

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/in_memory_run.h"
+#include "support/key_trap_probe.h"
 
 namespace talmorven::runtime {
 namespace {
@@ -48,8 +49,8 @@ TEST(Program, StartLeavesACleanTextScreenWithTheCursorOffAndTheTrapOff) {
     EXPECT_TRUE(Blank(frame, 0x07)) << int{launch};
     EXPECT_FALSE(frame.cursorVisible);
     EXPECT_EQ(run.text.Width(), frame.Columns());
-    EXPECT_EQ(run.trap.CurrentFlags(),
-              (KeyTrap::Flags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
+    EXPECT_EQ(testing::KeyTrapProbe::FlagsOf(run.trap),
+              (testing::KeyTrapFlags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
     run.PressF1();  // not armed: an ordinary key
     EXPECT_EQ(run.trap.ReadKeyNoWait().view(), std::string_view("\0;", 2));
   }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/forwarding_view.h"
 #include "platform/video.h"
+#include "support/forwarding_trap.h"
 
 namespace talmorven::testing {
 
@@ -79,7 +79,7 @@ inline Trace Parse(const std::string& text) {
 // Stands between the program and its exit-key trap: every poll runs
 // `atPoll` (to digest the display, press a key...) before the real trap is
 // polled, so F1 still ends the run at that poll.
-class WatchingTrap final : public app::ForwardingTrap {
+class WatchingTrap final : public ForwardingTrap {
  public:
   std::function<void()> atPoll;
 
