@@ -24,7 +24,7 @@ std::string ScreenText(const platform::Frame& frame) {
   std::string text;
   for (int row = 0; row < platform::kRows; ++row) {
     std::string line;
-    for (int column = 0; column < frame.Columns(); ++column) line += Shown(frame.At(row, column).character);
+    for (int column = 0; column < frame.Columns(); ++column) line += Shown(frame.At({row, column}).character);
     line.erase(line.find_last_not_of(' ') + 1);
     text += line + "\n";
   }

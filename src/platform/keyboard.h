@@ -14,6 +14,10 @@
 #include <mutex>
 #include <optional>
 
+namespace talmorven::testing {
+struct KeyboardProbe;
+}  // namespace talmorven::testing
+
 namespace talmorven::platform {
 
 // A typed key: its character code (0 for keys that type none) and key number.
@@ -89,9 +93,6 @@ class Keyboard {
   BreakHook* SetBreakHook(BreakHook* hook) { return breakHook_.exchange(hook); }
   // Makes every wait go through `hook` (nullptr: block on the key events).
   void SetWaitHook(WaitHook* hook) { waitHook_ = hook; }
-  bool HasKey() const {
-    return head_.load(std::memory_order_acquire) != tail_.load(std::memory_order_acquire);
-  }
   // Takes the oldest typed key, if any, without waiting.
   std::optional<TypedKey> TakeKey();
   // Gives up the processor until a key-down or break arrives, or `limit`
@@ -110,6 +111,9 @@ class Keyboard {
   void BreakRequest();
 
  private:
+  // The tests look into the ring without taking from it; the run only takes.
+  friend struct testing::KeyboardProbe;
+
   // Adds a key to the ring, or drops it when the ring is full.
   void Queue(std::uint8_t keyNumber, std::uint8_t character);
   void Signal();

@@ -49,7 +49,7 @@ void ShowFrame(const platform::Frame& frame, const web::Progress& progress, bool
   const std::string drawing = std::to_string(progress.drawing);
   const std::string endsAt = progress.endsAt ? std::to_string(*progress.endsAt) : "";
   web_show(cells.data(), static_cast<int>(cells.size()), frame.mode, frame.Columns(), frame.border,
-           frame.cursorRow + 1, frame.cursorColumn + 1, frame.cursorVisible ? 1 : 0, frame.cursorShape.start,
+           frame.cursor.row + 1, frame.cursor.column + 1, frame.cursorVisible ? 1 : 0, frame.cursorShape.start,
            frame.cursorShape.end, drawing.c_str(), progress.endsAt ? endsAt.c_str() : nullptr, waiting ? 1 : 0);
 }
 

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/keyboard_probe.h"
+
 namespace talmorven::platform {
 namespace {
 
@@ -24,13 +26,13 @@ class ConsumeKey final : public KeyDownHook {
 
 TEST(Keyboard, QueueKeepsKeysOldestFirstAndDropsBeyondCapacity) {
   Keyboard keyboard;
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
   EXPECT_EQ(keyboard.TakeKey(), std::nullopt);
   for (std::size_t i = 0; i < Keyboard::kCapacity + 5; ++i) {
     keyboard.KeyDown(30, static_cast<std::uint8_t>('a' + i % 26));
   }
   for (std::size_t i = 0; i < Keyboard::kCapacity; ++i) {
-    ASSERT_TRUE(keyboard.HasKey());
+    ASSERT_TRUE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
     EXPECT_EQ(keyboard.TakeKey(), (TypedKey{static_cast<std::uint8_t>('a' + i % 26), 30}));
   }
   EXPECT_EQ(keyboard.TakeKey(), std::nullopt);
@@ -62,7 +64,7 @@ TEST(Keyboard, BreakGoesToTheHookOnly) {
   EXPECT_EQ(keyboard.SetBreakHook(&counter), nullptr);
   keyboard.BreakRequest();
   EXPECT_EQ(counter.count, 1);
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
 }
 
 // Keys typed on another thread come out oldest first: some may be dropped

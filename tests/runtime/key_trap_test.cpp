@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/process.h"
 #include "support/key_trap_probe.h"
+#include "support/keyboard_probe.h"
 
 namespace talmorven::runtime {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(KeyTrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
   EXPECT_FALSE(Poll());
   for (int repeat = 0; repeat < 5; ++repeat) keyboard.KeyDown(keys::kF1, 0);  // held down
   EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = true}));
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
   EXPECT_TRUE(Poll());
   EXPECT_EQ(handler.runs, 1);
   EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = true, .pending = false, .ready = false}));
@@ -67,7 +68,7 @@ TEST_F(KeyTrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
   EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = true, .pending = true, .ready = false}));
   EXPECT_FALSE(Poll());
   EXPECT_EQ(handler.runs, 1);
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
 }
 
 // F1 between enabling and binding: consumed, since the trap is on, and acted
@@ -77,7 +78,7 @@ TEST_F(KeyTrapTest, FOneCaughtBeforeTheHandlerIsBoundEndsTheRunAtTheNextPoll) {
   trap.EnableExitKey();
   keyboard.KeyDown(keys::kF1, 0);
   EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = false}));
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
   trap.BindExitKey(handler);
   EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = true}));
   EXPECT_TRUE(Poll());

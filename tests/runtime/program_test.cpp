@@ -8,6 +8,7 @@
 
 #include "support/in_memory_run.h"
 #include "support/key_trap_probe.h"
+#include "support/keyboard_probe.h"
 
 namespace talmorven::runtime {
 namespace {
@@ -23,7 +24,7 @@ namespace keys = platform::keys;
 std::string Row(const Frame& frame, int row) {
   std::string text;
   for (int column = 0; column < frame.Columns(); ++column) {
-    const char c = static_cast<char>(frame.At(row - 1, column).character);
+    const char c = static_cast<char>(frame.At({row - 1, column}).character);
     text += c == 0 ? ' ' : c;
   }
   return text;
@@ -33,7 +34,7 @@ std::string Row(const Frame& frame, int row) {
 bool Blank(const Frame& frame, std::uint8_t attribute) {
   for (int row = 0; row < platform::kRows; ++row)
     for (int column = 0; column < frame.Columns(); ++column) {
-      const auto cell = frame.At(row, column);
+      const auto cell = frame.At({row, column});
       if ((cell.character != ' ' && cell.character != 0) || cell.attribute != attribute) return false;
     }
   return true;
@@ -42,7 +43,7 @@ bool Blank(const Frame& frame, std::uint8_t attribute) {
 TEST(Program, StartLeavesACleanTextScreenWithTheCursorOffAndTheTrapOff) {
   for (std::uint8_t launch = 0; launch < platform::kModeCount; ++launch) {
     InMemoryRun<> run(launch);
-    run.machine.video.WriteCell(3, 3, {'x', 0x4F});
+    run.machine.video.WriteCell({3, 3}, {'x', 0x4F});
     run.program.StartProgram();
     const Frame frame = run.Screen();
     EXPECT_EQ(frame.mode, StartupModeFor(launch));
@@ -98,8 +99,8 @@ TEST(Program, FOneEndsTheRunAndRestoresTheLaunchMode) {
     EXPECT_EQ(frame.mode, c.endMode);
     EXPECT_TRUE(frame.cursorVisible);
     EXPECT_EQ(frame.cursorShape, c.shape);
-    EXPECT_EQ(frame.cursorRow + 1, c.cursorRow);
-    EXPECT_EQ(frame.cursorColumn, 0);
+    EXPECT_EQ(frame.cursor.row + 1, c.cursorRow);
+    EXPECT_EQ(frame.cursor.column, 0);
     if (c.cleared) {
       EXPECT_TRUE(Blank(frame, 0x07));
     } else {
@@ -109,7 +110,7 @@ TEST(Program, FOneEndsTheRunAndRestoresTheLaunchMode) {
     }
     // The interception is gone: F1 is an ordinary key again.
     run.PressF1();
-    EXPECT_TRUE(run.machine.keyboard.HasKey());
+    EXPECT_TRUE(talmorven::testing::KeyboardProbe::HasKey(run.machine.keyboard));
   }
 }
 
@@ -145,7 +146,7 @@ TEST(Program, NaturalEndRestoresTheScreenForEachLaunchMode) {
     EXPECT_TRUE(Blank(frame, c.attribute));
     EXPECT_TRUE(frame.cursorVisible);
     EXPECT_EQ(frame.cursorShape, c.shape);
-    EXPECT_EQ(frame.cursorRow + 1, c.cursorRow);
+    EXPECT_EQ(frame.cursor.row + 1, c.cursorRow);
   }
 }
 
@@ -189,7 +190,7 @@ TEST(Program, FOneBeforeArmingIsReadAsZeroAndFiftyNine) {
   const auto exit = run.Run();
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(run.State().PressedKey.view(), std::string_view("\0;", 2));
-  EXPECT_EQ(run.Screen().At(0, 0).attribute, 0x66);  // the restored brown screen
+  EXPECT_EQ(run.Screen().At({0, 0}).attribute, 0x66);  // the restored brown screen
 }
 
 TEST(Program, TypedAheadKeyEndsTheFinalWaitAndFOneThereSkipsTheRestore) {
@@ -214,7 +215,7 @@ TEST(Program, TypedAheadKeyEndsTheFinalWaitAndFOneThereSkipsTheRestore) {
     // The end's line break on row 24 scrolled the text window up by one.
     EXPECT_NE(Row(frame, 22).find("THE END"), std::string::npos);
     EXPECT_NE(Row(frame, 1).find("TALMORVEN ZORINDALE"), std::string::npos);
-    EXPECT_EQ(frame.cursorRow + 1, 24);
+    EXPECT_EQ(frame.cursor.row + 1, 24);
   }
 }
 

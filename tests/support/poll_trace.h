@@ -24,9 +24,11 @@ inline std::uint32_t Digest(const platform::Frame& frame) {
     add(cell.character);
     add(cell.attribute);
   }
-  for (const std::uint8_t byte : {frame.mode, frame.border, frame.cursorRow, frame.cursorColumn,
-                                  static_cast<std::uint8_t>(frame.cursorVisible), frame.cursorShape.start,
-                                  frame.cursorShape.end}) {
+  // The cursor as the recorded traces hold it: a byte each.
+  const auto row = static_cast<std::uint8_t>(frame.cursor.row);
+  const auto column = static_cast<std::uint8_t>(frame.cursor.column);
+  for (const std::uint8_t byte : {frame.mode, frame.border, row, column, static_cast<std::uint8_t>(frame.cursorVisible),
+                                  frame.cursorShape.start, frame.cursorShape.end}) {
     add(byte);
   }
   return hash;

@@ -94,7 +94,7 @@ TEST(PageRun, TheFinalWaitYieldsToTheBrowserUntilAKeyEndsIt) {
   EXPECT_NE(Text(waiting.frame).find("THE END"), std::string::npos);
   // The 80-column screen of the end, brown on brown.
   EXPECT_EQ(machine.video.Columns(), platform::kWideColumns);
-  EXPECT_EQ(machine.video.ReadCell(0, 0).attribute, 0x66);
+  EXPECT_EQ(machine.video.ReadCell({0, 0}).attribute, 0x66);
 }
 
 TEST(PageRun, KeepsEveryPollOfTheRunWithItsTurnsAndARate) {
