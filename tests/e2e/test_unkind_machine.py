@@ -291,7 +291,8 @@ class OutputThatCannotDrain(unittest.TestCase):
 
 def not_loaded(lines):
     """Whether the program could not even be loaded: nothing of it ran, and that is out of its hands."""
-    return len(lines) == 1 and "error while loading shared libraries" in lines[0]
+    loader = ("error while loading shared libraries", "cannot allocate TLS data structures for initial thread")
+    return len(lines) == 1 and any(message in lines[0] for message in loader)
 
 
 def ran_or_refused(test, run, refusal_prefix="talmorven: "):
