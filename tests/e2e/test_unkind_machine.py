@@ -390,6 +390,19 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
                     self.assertEqual(run.status, -signo)
                     self.assertTrue(run.modes_kept(), "the modes were changed")
 
+    def test_a_small_file_size_limit_never_touches_a_run_that_writes_only_to_the_terminal(self):
+        # Its output once passed through a file: under 8 KiB it died by SIGXFSZ within seconds.
+        with Run(limits=[(resource.RLIMIT_FSIZE, 8192)]) as run:
+            self.assertTrue(run.read_until(b"TALMORVEN"), "the screen never came")
+            run.read(3.0)
+            self.assertFalse(run.ended(), f"ended by itself: {run.status}")
+            run.output.clear()
+            run.read(0.5)
+            self.assertTrue(run.output, "nothing drawn any more")
+            os.write(run.master, F1)
+            self.assertIsNotNone(run.wait(PATIENCE))
+            self.assertEqual(run.status, 0)
+
     def test_too_few_descriptors_give_one_line_and_leave_the_terminal_alone(self):
         # Three are the standard streams; with none more the program cannot even be loaded.
         refused = 0
