@@ -52,6 +52,10 @@ namespace status = platform::exit_status;
 // (--drawings, which failed at 24 KiB and ran at 32); the console thread
 // sets its own.
 constexpr std::size_t kStackNeeded = 64 * 1024;
+// The stack a progress line takes on top: its terminfo read (setupterm, in
+// ncurses' _nc_read_termtype) crashed the run at 100 KiB and ran at 112;
+// twice that.
+constexpr std::size_t kProgressStackNeeded = 224 * 1024;
 // Address space that must be free at the start: a little more than the
 // console thread's stack, which the start takes first.
 constexpr std::size_t kStartRoom = 2 * 1024 * 1024;
@@ -94,6 +98,17 @@ int RunInTerminal(std::uint64_t rate, const sim::Game& game, const console::Held
   }
 }
 
+// Whether the stack limit leaves the program thread what it needs; says so if not.
+bool StackEnough(std::size_t needed) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) {
+    return true;
+  }
+  std::fprintf(stderr, "%sthe stack limit (ulimit -s) is %llu KiB; the program needs %zu KiB\n",
+               base::kMessagePrefix.data(), static_cast<unsigned long long>(limit.rlim_cur / 1024), needed / 1024);
+  return false;
+}
+
 // The console's progress line as the --drawings run's report of its search.
 class ProgressOnTerminal final : public app::SearchProgress {
  public:
@@ -110,7 +125,10 @@ class ProgressOnTerminal final : public app::SearchProgress {
 // gone before the output is flushed, which may block.
 int RunDrawings(const app::Command& command) {
   std::optional<ProgressOnTerminal> progress;
-  if (isatty(STDERR_FILENO) != 0) progress.emplace(stderr);
+  if (isatty(STDERR_FILENO) != 0) {
+    if (!StackEnough(kProgressStackNeeded)) return status::kNoResources;
+    progress.emplace(stderr);
+  }
   return app::RunDrawings(command.drawings, stdout, progress ? &*progress : nullptr, command.json, command.game);
 }
 
@@ -140,18 +158,6 @@ int Perform(const app::Command& command, const console::HeldSignals& held) {
       break;
   }
   return RunInTerminal(command.rate, command.game, held);
-}
-
-// Whether the stack limit leaves the program thread what it needs; says so if not.
-bool StackEnough() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= kStackNeeded) {
-    return true;
-  }
-  std::fprintf(stderr, "%sthe stack limit (ulimit -s) is %llu KiB; the program needs %zu KiB\n",
-               base::kMessagePrefix.data(), static_cast<unsigned long long>(limit.rlim_cur / 1024),
-               kStackNeeded / 1024);
-  return false;
 }
 
 // Whether memory is left for the start; says so if not. Below that, the C++
@@ -187,7 +193,7 @@ bool MemoryEnough() {
 // No exception leaves: what could not be had (memory, say) ends the run with
 // one line, the terminal given back on the way out of Main.
 int main(int argc, char** argv) {
-  if (!StackEnough() || !MemoryEnough()) return status::kNoResources;
+  if (!StackEnough(kStackNeeded) || !MemoryEnough()) return status::kNoResources;
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/program_name.h"
 #include "console/frame_deadline.h"
 #include "console/frame_pacer.h"
 #include "console/input_watch.h"
@@ -65,15 +66,13 @@ std::exception_ptr Reported(std::exception_ptr failure) {
   }
 }
 
-// Ends the process after the console failed mid-run, its terminal given back.
-[[noreturn]] void Abandon(std::string_view reason) {
-  // In pieces: out of memory, a line could not be built.
-  for (const std::string_view piece : {std::string_view("talmorven: cannot go on showing the screen: "), reason,
-                                       std::string_view("\n")}) {
-    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, piece.data(), piece.size());
-  }
-  _exit(platform::exit_status::kNoResources);
-}
+// How the console thread ends the process: by a signal, or with a status
+// and, where it failed, the reason for a line on standard error.
+struct Ending {
+  int signo = 0;  // 0: by the status
+  int status = 0;
+  std::string_view reason;  // empty: no line
+};
 
 // The console thread's work: signals, keys and frames, until it is woken to stop.
 class Session {
@@ -84,6 +83,10 @@ class Session {
   bool Colour() const { return terminal_.Colour(); }
   // Serves the terminal until the wake descriptor is written to.
   void Run();
+  // The one way the console thread ends the process: the terminal given
+  // back unless another job has it, then the ending's line and status, or
+  // its signal.
+  [[noreturn]] void Leave(const Ending& ending);
 
  private:
   // Acts on every pending signal, the ending ones first.
@@ -178,9 +181,19 @@ void Session::Resume() { away_ = true; }
 // stopped; one stopped otherwise (SIGSTOP) and then killed in the background
 // leaves the terminal as it was rather than draw over whoever has it, or
 // stop again on SIGTTOU with the signal still pending.
-void Session::End(int signo) {
+void Session::End(int signo) { Leave(Ending{signo, 0, {}}); }
+
+void Session::Leave(const Ending& ending) {
   if (InForeground(STDIN_FILENO)) terminal_.GiveBack();
-  EndBySignal(signo);
+  if (ending.signo != 0) EndBySignal(ending.signo);
+  if (!ending.reason.empty()) {
+    // In pieces: out of memory, a line could not be built.
+    for (const std::string_view piece :
+         {base::Prefixed<"cannot go on showing the screen: ">(), ending.reason, std::string_view("\n")}) {
+      [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, piece.data(), piece.size());
+    }
+  }
+  _exit(ending.status);
 }
 
 void Session::ReadKeys(short revents) {
@@ -205,10 +218,7 @@ void Session::Deliver(const KeyEvent& event) {
 }
 
 // Gives back what still can be, rather than let the run go on with nobody to see it.
-void Session::Gone() {
-  EmergencyRestore();
-  _exit(platform::exit_status::kTerminalGone);
-}
+void Session::Gone() { Leave(Ending{0, platform::exit_status::kTerminalGone, {}}); }
 
 void Session::Tick() {
   if (!InForeground(STDIN_FILENO)) {
@@ -309,11 +319,9 @@ void Console::Run() {
   try {
     session->Run();
   } catch (const std::bad_alloc&) {
-    session.reset();
-    Abandon("out of memory");
+    session->Leave(Ending{0, platform::exit_status::kNoResources, "out of memory"});
   } catch (const std::exception& error) {
-    session.reset();
-    Abandon(error.what());
+    session->Leave(Ending{0, platform::exit_status::kNoResources, error.what()});
   }
 }
 

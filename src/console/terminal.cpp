@@ -120,7 +120,7 @@ void Terminal::Retake() {
   givenBack_ = false;
   // Armed first: whatever ends the process from here gives the modes back.
   ArmEmergencyRestore(OutputDescriptor(), saved_, reset_);
-  tcsetattr(STDIN_FILENO, TCSANOW, &program_);
+  SetModesInForeground(program_);
   queue_.Append(take_);
   writer_.Forget();
   drawn_ = Drawn{};

@@ -1,5 +1,11 @@
 #include "console/terminal_modes.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace talmorven::console {
 
 termios ProgramModes(const termios& saved) {
@@ -10,6 +16,31 @@ termios ProgramModes(const termios& saved) {
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;
+}
+
+bool SetModesInForeground(const termios& modes) {
+  struct sigaction before {};
+  sigaction(SIGTTOU, nullptr, &before);
+  const bool ours = before.sa_handler != SIG_IGN;
+  if (ours) {
+    struct sigaction stops {};
+    stops.sa_handler = SIG_DFL;
+    sigemptyset(&stops.sa_mask);
+    sigaction(SIGTTOU, &stops, nullptr);
+  }
+  // Let through in this thread alone: held, SIGTTOU would let the call pass.
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, SIGTTOU);
+  sigset_t mask;
+  pthread_sigmask(SIG_UNBLOCK, &one, &mask);
+  int result = 0;
+  do {
+    result = tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  } while (result != 0 && errno == EINTR);
+  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  if (ours) sigaction(SIGTTOU, &before, nullptr);
+  return result == 0;
 }
 
 }  // namespace talmorven::console

@@ -11,4 +11,12 @@ namespace talmorven::console {
 // after poll() has said one is there.
 termios ProgramModes(const termios& saved);
 
+// Sets `modes` at once, as a job in the foreground may: from the background
+// the process is stopped by the kernel's SIGTTOU, as it checks the job's
+// group in the same step, until the shell brings it to the foreground and
+// the call goes on. A check of our own before the call would race with
+// `fg`. Where SIGTTOU was ignored at launch, the modes are set regardless.
+// Returns whether they were set.
+bool SetModesInForeground(const termios& modes);
+
 }  // namespace talmorven::console

@@ -42,7 +42,7 @@ class Run:
     """talmorven in a pseudo-terminal of its own, under the given limits
     ((resource, soft limit) pairs); standard error is a pipe."""
 
-    def __init__(self, args=(), limits=(), rows=24, columns=80, nonblocking=False, env=None):
+    def __init__(self, args=(), limits=(), rows=24, columns=80, nonblocking=False, env=None, error_on_terminal=False):
         self.master, self.slave = pty.openpty()
         set_size(self.slave, rows, columns)
         if nonblocking:  # as a crashed program can leave it; shared with the program's descriptors
@@ -61,13 +61,15 @@ class Run:
         environment = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "NO_COLOR")}
         environment.update(TERM="xterm-256color", LC_ALL="C.UTF-8", **(env or {}))
         self.child = subprocess.Popen([BINARY, *args], stdin=self.slave, stdout=self.slave,
-                                      stderr=subprocess.PIPE, env=environment, preexec_fn=in_child)
+                                      stderr=self.slave if error_on_terminal else subprocess.PIPE, env=environment,
+                                      preexec_fn=in_child)
 
     def close(self):
         if self.status is None:
             self.child.kill()
             self.wait(PATIENCE)
-        self.child.stderr.close()
+        if self.child.stderr is not None:
+            self.child.stderr.close()
         os.close(self.master)
         os.close(self.slave)
 
@@ -291,7 +293,8 @@ class OutputThatCannotDrain(unittest.TestCase):
 
 def not_loaded(lines):
     """Whether the program could not even be loaded: nothing of it ran, and that is out of its hands."""
-    return len(lines) == 1 and "error while loading shared libraries" in lines[0]
+    loader = ("error while loading shared libraries", "cannot allocate TLS data structures for initial thread")
+    return len(lines) == 1 and any(message in lines[0] for message in loader)
 
 
 def ran_or_refused(test, run, refusal_prefix="talmorven: "):
@@ -389,6 +392,19 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
                     self.assertEqual(run.status, -signo)
                     self.assertTrue(run.modes_kept(), "the modes were changed")
 
+    def test_a_small_file_size_limit_never_touches_a_run_that_writes_only_to_the_terminal(self):
+        # Its output once passed through a file: under 8 KiB it died by SIGXFSZ within seconds.
+        with Run(limits=[(resource.RLIMIT_FSIZE, 8192)]) as run:
+            self.assertTrue(run.read_until(b"TALMORVEN"), "the screen never came")
+            run.read(3.0)
+            self.assertFalse(run.ended(), f"ended by itself: {run.status}")
+            run.output.clear()
+            run.read(0.5)
+            self.assertTrue(run.output, "nothing drawn any more")
+            os.write(run.master, F1)
+            self.assertIsNotNone(run.wait(PATIENCE))
+            self.assertEqual(run.status, 0)
+
     def test_too_few_descriptors_give_one_line_and_leave_the_terminal_alone(self):
         # Three are the standard streams; with none more the program cannot even be loaded.
         refused = 0
@@ -427,6 +443,23 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
                                                    r"the program needs \d+ KiB$")
                     if stack_kib >= 100:
                         self.assertEqual(run.status, 0, "refused a limit that leaves enough")
+
+
+    @unittest.skipIf(SANITIZER, "the sanitizer's runtime takes stack of its own")
+    def test_the_progress_lines_terminfo_read_is_within_the_stack_check(self):
+        # With standard error on a terminal, --drawings reads the type's entry on the program's own stack.
+        for stack_kib in (64, 100, 124, 224, 256):
+            with self.subTest(stack_kib=stack_kib), \
+                    Run(("--drawings", "1000"), limits=[(resource.RLIMIT_STACK, stack_kib * KIB)],
+                        error_on_terminal=True) as run:
+                run.read(PATIENCE)
+                self.assertTrue(run.ended(), "it did not end")
+                self.assertIn(run.status, (0, 1), f"ended by a signal: {bytes(run.output[-200:])!r}")
+                if stack_kib >= 224:
+                    self.assertEqual(run.status, 0, "refused the limit it asks for")
+                if run.status == 1:
+                    self.assertRegex(run.output.decode(errors="replace"),
+                                     r"^talmorven: the stack limit \(ulimit -s\) is \d+ KiB; the program needs \d+ KiB\r\n$")
 
 
 if __name__ == "__main__":
