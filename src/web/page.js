@@ -30,15 +30,15 @@
   const TEXT_BLINK_MS = 32 * 1000 / 60;
 
   const OPTIONS = ["seed", "numbers", "rate", "drawings"];
-  // Keys that type no character, by the browser's name, with the PC's key number.
-  const NAMED_KEYS = {
-    F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68, F11: 133, F12: 134,
-    ArrowUp: 72, ArrowLeft: 75, ArrowRight: 77, ArrowDown: 80,
-    Home: 71, End: 79, PageUp: 73, PageDown: 81, Insert: 82, Delete: 83,
-  };
+  // Keys the browser names rather than types: the program decodes them by
+  // name (src/web/page_main.cpp); keys that only modify others never reach it.
+  const MODIFIERS = new Set(["Shift", "Control", "Alt", "AltGraph", "Meta", "OS", "Super", "Hyper", "Fn", "FnLock",
+    "CapsLock", "NumLock", "ScrollLock", "SymbolLock", "Symbol", "Dead", "Process", "Compose", "Unidentified"]);
   // Keys that type a control code, which the program's key table knows.
   const CONTROL_CODES = { Enter: 13, Tab: 9, Backspace: 8, Escape: 27 };
-  const F1 = { keyNumber: 59 };
+  // Ctrl with these types codes 0 and 28 to 31, as on the PC.
+  const CTRL_SYMBOLS = { "@": 0, "\\": 28, "]": 29, "^": 30, "_": 31 };
+  const F1 = { named: "F1" };
   const ENTER = { code: 13 };
 
   const grey = (rgb) => {
@@ -262,13 +262,17 @@
 
   // --- keys ---
   const keyOf = (event) => {
-    if (event.key === "F1") return F1;
-    if (event.key in NAMED_KEYS) return { keyNumber: NAMED_KEYS[event.key] };
-    if (event.key in CONTROL_CODES) return { code: CONTROL_CODES[event.key] };
-    if (event.key.length !== 1 || event.altKey || event.metaKey) return null;
-    const code = event.key.charCodeAt(0);
-    if (event.ctrlKey && /^[a-z]$/i.test(event.key)) return { code: event.key.toLowerCase().charCodeAt(0) - 96 };
-    return code < 128 ? { code } : null;
+    const key = event.key;
+    if (MODIFIERS.has(key)) return null;
+    const numpad = event.location === KeyboardEvent.DOM_KEY_LOCATION_NUMPAD;
+    if (numpad && (key.length === 1 || key === "Enter")) return { named: `Numpad${key}` };
+    if (key === "Tab" && event.shiftKey) return { named: "BackTab" };
+    if (key in CONTROL_CODES) return { code: CONTROL_CODES[key] };
+    if ([...key].length !== 1) return { named: key };
+    if (event.altKey || event.metaKey) return null;
+    if (event.ctrlKey && /^[a-z]$/i.test(key)) return { code: key.toLowerCase().charCodeAt(0) - 96 };
+    if (event.ctrlKey && key in CTRL_SYMBOLS) return { code: CTRL_SYMBOLS[key] };
+    return { code: key.codePointAt(0) };
   };
   page.canvas.addEventListener("keydown", (event) => {
     const breaking = event.ctrlKey && (event.key === "Cancel" || event.code === "Pause" || event.key.toLowerCase() === "c");

@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "sim/cycle.h"
 #include "sim/random_generator.h"
+#include "web/browser_keys.h"
 #include "web/launch_mode.h"
 #include "web/page_run.h"
 
@@ -166,12 +167,14 @@ EMSCRIPTEN_KEEPALIVE void talmorven_run(int argc, const char* const* argv, const
   }
 }
 
-// A key that types no character went down on the page: its key number.
-EMSCRIPTEN_KEEPALIVE void talmorven_key(int keyNumber) { Deliver({static_cast<std::uint8_t>(keyNumber), 0}); }
+// A key the browser names went down on the page: the PC's key where it has
+// one, else a key that types nothing (number 0, code 0).
+EMSCRIPTEN_KEEPALIVE void talmorven_press(const char* name) { Deliver(web::KeyOfName(name)); }
 
-// A key that types ASCII `code` went down on the page; codes no PC key types are dropped.
+// A key that types the character `code` (a Unicode code point) went down on the page.
 EMSCRIPTEN_KEEPALIVE void talmorven_type(int code) {
-  if (const auto key = platform::KeyTyping(code)) Deliver(*key);
+  if (code < 0) return;
+  Deliver(platform::CharacterKey(static_cast<char32_t>(code)));
 }
 
 // Ctrl+Break, or Ctrl+C, on the page.

@@ -18,7 +18,7 @@ const talmorvenWorker = (() => {
 
   const handle = (message) => {
     if (message.type === "key" && message.code !== undefined) module._talmorven_type(message.code);
-    else if (message.type === "key") module._talmorven_key(message.keyNumber);
+    else if (message.type === "key") module.ccall("talmorven_press", null, ["string"], [message.named]);
     else if (message.type === "break") module._talmorven_break();
     else if (message.type === "frame") wantsFrame = true;
     if (wake) wake();

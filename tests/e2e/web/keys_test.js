@@ -79,6 +79,21 @@ test("a key ends the final wait; modifiers alone and keys typed into the form do
   await tab.close();
 });
 
+test("every key but a modifier is a key: beyond ASCII, on the keypad, or one the PC lacks", async () => {
+  const keys = [{ key: "é" }, { key: "€" }, { key: "😀" }, { key: "5", location: 3 }, { key: "ArrowUp" },
+    { key: "ContextMenu" }, { key: "_", ctrlKey: true }];
+  for (const init of keys) {
+    const tab = await running(`?numbers=${endsSoon}`);
+    await h.until(tab, () => window.talmorven.state().phase === "final wait");
+    await tab.evaluate((init) => {
+      document.getElementById("screen").dispatchEvent(new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true }));
+    }, init);
+    await h.until(tab, () => window.talmorven.state().phase === "ended", 5);
+    assert.match(await endLine(tab), /came to its end/, JSON.stringify(init));
+    await tab.close();
+  }
+});
+
 test("a key typed during the run ends the final wait at once", async () => {
   const end = JSON.parse(h.native("--json", "--drawings", "1", "--numbers", endsLater)).ends_at;
   assert.ok(end > 1000000, "the run goes on long enough to type during it");
