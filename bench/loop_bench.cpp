@@ -131,6 +131,7 @@ std::uint64_t ProgramPolls(sim::Single limit) {
   trap.atPoll = [&polls] { ++polls; };
   StopAtWin view(limit);
   app::Simulator<> simulator(machine, {.view = &view, .polls = &trap});
+  trap.inner = &simulator.Trap();
   try {
     simulator.Run();
   } catch (const StopRun&) {

@@ -30,6 +30,8 @@ TARGETS = {
     "paced/c": (">=", 0.9, ""),
     "search": ("<=", 1.0, ""),
     "search_rss": ("<", 16.0, "MiB"),
+    "web/c": (">=", 0.3, ""),
+    "web_memory": ("<", 32.0, "MiB"),
 }
 # The seeds whose cycle search the whole process is timed on: 0, every run's
 # without --seed, and the one whose search goes through the most drawings of
@@ -79,6 +81,15 @@ def whole_search(build, seed, runs=REPETITIONS):
     return best, int(peak) * 1024
 
 
+def web_page(page):
+    """The page's figures, as bench/web_bench.js measures them in headless Chromium."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_bench.js")
+    run = subprocess.run(["node", script, page], capture_output=True, text=True)
+    if run.returncode != 0:
+        raise SystemExit(f"the web page in Chromium: {run.stderr.strip()}")
+    return json.loads(run.stdout)
+
+
 def verdict(key, value):
     """The target as text, and whether `value` meets it."""
     sign, limit, unit = TARGETS[key]
@@ -98,6 +109,7 @@ def main():
     full_screen, paced = side_by_side["unlimited"], side_by_side["paced"]
     searches = {name: (searched_drawings(build, seed), *whole_search(build, seed))
                 for name, seed in SEARCHED_SEEDS.items()}
+    web = web_page(os.path.join(here, "..", "build", "web", "talmorven.html"))
 
     r = best["PlainLoop"]["items_per_second"]
     f = best["MaskLoop"]["items_per_second"]
@@ -133,6 +145,17 @@ def main():
         ("c'/c", f"{paced['drawings_per_second'] / c:.3f}",
          verdict("paced/c", paced["drawings_per_second"] / c)),
     ]
+    w = web["drawings_per_second"]
+    rows += [
+        ("(w)  the web page in headless Chromium, best of 3", f"{w / 1e6:.2f} M/s", None),
+        ("w/c", f"{w / c:.3f}", verdict("web/c", w / c)),
+        ("  its main thread's longest turn, while it runs", f"{web['longest_gap_ms']:.1f} ms", None),
+        ("  the same while the longest search runs", f"{web['search_longest_gap_ms']:.1f} ms", None),
+        ("  F1 to \"ended\", the worst of 3", f"{web['f1_to_ended_ms']:.0f} ms", None),
+        ("  its WebAssembly memory", f"{web['memory_bytes'] / 2**20:.1f} MiB",
+         verdict("web_memory", web["memory_bytes"] / 2**20)),
+        ("  the page's size", f"{web['page_bytes'] / 1024:.0f} KiB", None),
+    ]
     for name, (drawings, seconds, rss) in searches.items():
         plain = drawings / r  # (r)'s time for as many drawings as the search goes through
         rows += [
@@ -147,6 +170,8 @@ def main():
         print(f"{label:48} {figure:>12}   {limit:12} {met}".rstrip())
     print("(c)'s rate is the best of three runs; its other figures are the worst of the three.")
     print("(c) is read from the count on the screen over the window before it reaches 16,777,216.")
+    print("(w) is read from state().drawing over two seconds; its main thread's longest turn is the longest")
+    print("gap between two turns of a message loop on the page's thread (a timer's 4 ms included).")
 
 
 if __name__ == "__main__":

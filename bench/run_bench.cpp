@@ -59,7 +59,7 @@ void WholeProgram(benchmark::State& state) {
     state.SetIterationTime(elapsed);
     seconds += elapsed;
     frames += taker.Frames();
-    benchmark::DoNotOptimize(machine.video.ReadCell(10, 9));
+    benchmark::DoNotOptimize(machine.video.ReadCell({10, 9}));
   }
   state.SetItemsProcessed(state.iterations() * kDrawings);
   state.counters["frames_per_second"] = static_cast<double>(frames) / seconds;

@@ -23,6 +23,7 @@
 #include "sim/cycle.h"
 #include "sim/game.h"
 #include "sim/random_generator.h"
+#include "support/cycle_probe.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ struct Found {
 };
 
 Found Search(int seed) {
-  const sim::Game game{.seed = static_cast<std::int16_t>(seed), .numbers = std::nullopt};
+  const sim::Game game{.seed = static_cast<std::int16_t>(seed), .selected = std::nullopt};
   const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), game, [](std::uint64_t) {});
-  return {cycle.Searched(), cycle.EndsAt().value_or(0)};
+  return {testing::CycleProbe::Searched(cycle), cycle.EndsAt().value_or(0)};
 }
 
 // Runs `argv` to its end; returns its peak resident memory in KiB, or -1 if it failed.

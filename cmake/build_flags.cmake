@@ -19,6 +19,18 @@ if(TALMORVEN_DEBIAN_BUILDFLAGS)
       OUTPUT_VARIABLE talmorven_debian_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
   string(APPEND talmorven_cppflags " ${talmorven_debian_CPPFLAGS}")
+  # What Debian 13's dpkg-buildflags adds on amd64 and Debian 12's does not
+  # offer, where the compiler takes it and the distribution's flags lack it.
+  include(CheckCXXCompilerFlag)
+  set(CMAKE_REQUIRED_QUIET ON)
+  foreach(flag -fcf-protection -fstack-clash-protection)
+    string(MAKE_C_IDENTIFIER "TALMORVEN_CXX_TAKES${flag}" id)
+    check_cxx_compiler_flag(${flag} ${id})
+    if(${id} AND NOT " ${talmorven_debian_CXXFLAGS} " MATCHES " ${flag}[ =]")
+      string(APPEND talmorven_debian_CXXFLAGS " ${flag}")
+    endif()
+  endforeach()
+  unset(CMAKE_REQUIRED_QUIET)
   # Before the build type's flags, so that the release build's -O3 stays.
   string(PREPEND CMAKE_CXX_FLAGS "${talmorven_debian_CXXFLAGS} ")
   string(PREPEND CMAKE_EXE_LINKER_FLAGS "${talmorven_debian_LDFLAGS} ")

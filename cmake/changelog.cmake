@@ -2,14 +2,33 @@
 # installed compressed as share/doc/talmorven/changelog.gz; and the release
 # date as a time stamp, for reproducible packages.
 
-# Who answers for the package: "Name <address>", set by whoever packages it.
-# No address is made up for them: left empty, the package names the developers
-# without one.
+# Who answers for the package: "Name <address>", set by whoever packages it:
+# TALMORVEN_MAINTAINER, else DEBFULLNAME and DEBEMAIL as Debian's tools take
+# them (DEBEMAIL alone when it holds "Name <address>"), read at each configure.
+# No address is made up for them: without one, the package names the
+# developers, which lintian rejects, and configure says so.
 set(TALMORVEN_MAINTAINER "" CACHE STRING "The package's maintainer, as 'Name <address>'")
-if(TALMORVEN_MAINTAINER)
-  set(TALMORVEN_MAINTAINER_FIELD "${TALMORVEN_MAINTAINER}")
+set(TALMORVEN_MAINTAINER_FIELD "${TALMORVEN_MAINTAINER}")
+if(NOT TALMORVEN_MAINTAINER_FIELD)
+  if("$ENV{DEBEMAIL}" MATCHES "^[^<>]+ <[^<>]+>$")
+    set(TALMORVEN_MAINTAINER_FIELD "$ENV{DEBEMAIL}")
+  elseif(NOT "$ENV{DEBEMAIL}" STREQUAL "" AND NOT "$ENV{DEBFULLNAME}" STREQUAL "")
+    set(TALMORVEN_MAINTAINER_FIELD "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  endif()
+endif()
+# The line for a package without a maintainer, in the builds with Debian's
+# flags (those that are packaged), also kept in the build folder for
+# `make package` to repeat at its end.
+set(TALMORVEN_MAINTAINER_NOTICE ${CMAKE_BINARY_DIR}/maintainer-notice.txt)
+if(TALMORVEN_MAINTAINER_FIELD)
+  file(REMOVE ${TALMORVEN_MAINTAINER_NOTICE})
 else()
   set(TALMORVEN_MAINTAINER_FIELD "the talmorven developers")
+  set(notice "No maintainer is set, so the Debian package will not pass lintian: set DEBFULLNAME and DEBEMAIL, or make package MAINTAINER=\"Name <address>\".")
+  if(TALMORVEN_DEBIAN_BUILDFLAGS)
+    message(NOTICE "${notice}")
+  endif()
+  file(WRITE ${TALMORVEN_MAINTAINER_NOTICE} "${notice}\n")
 endif()
 
 # Days since 1970-01-01 and the day of the week (0 is Sunday) of YEAR-MONTH-DAY.

@@ -29,4 +29,6 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_times.cmake)
 # Debian's layout, whatever the install's: a game's binary in /usr/games, without .comment.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/debian_layout.cmake.in ${CMAKE_BINARY_DIR}/debian_layout.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_BINARY_DIR}/debian_layout.cmake)
+# The archive's own members 0644, as dpkg-deb makes them, whatever the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_archive.cmake)
 include(CPack)

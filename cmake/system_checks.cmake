@@ -11,6 +11,10 @@
 # the system alone, so that the option keeps every test and signal.
 include(CheckCXXSourceCompiles)
 include(CheckFunctionExists)
+# Each check's result is in the one summary line at the end of configure
+# (cmake/configure_summary.cmake), not a line of its own: a probe for a
+# fallback fails on purpose on most systems.
+set(CMAKE_REQUIRED_QUIET ON)
 
 option(TALMORVEN_POSIX_ONLY "Use the POSIX fallbacks for signalfd, eventfd, memfd_create and the timer slack even where the system has them" OFF)
 
@@ -41,6 +45,7 @@ check_function_exists(openpty TALMORVEN_OPENPTY_IN_LIBC)
 if(NOT TALMORVEN_OPENPTY_IN_LIBC)
   find_library(TALMORVEN_UTIL_LIBRARY util)
 endif()
+unset(CMAKE_REQUIRED_QUIET)
 
 set(talmorven_thread_name_arguments 0)
 if(TALMORVEN_SYSTEM_THREAD_NAME_2)

@@ -1,6 +1,20 @@
 // Entry point: reads the command line; answers --help and --version, makes
 // the --drawings run, or checks for a terminal, puts the console behind the
 // emulated PC and makes the full-screen run of the simulator on it.
+//
+// How a run ends, on each path:
+// - The natural end (a key after THE END) and F1 (or Escape then 1) end
+//   through the program's end, which exits the emulated process with 0: that
+//   exit is a ProcessExit thrown out of the driver, which the simulator
+//   catches and returns; the console gives the terminal back and main returns
+//   the status. A run-time error ends the same way (Process::Fail), with a
+//   message and status 5.
+// - An ending signal (SIGTERM, SIGHUP, ...) is taken on the console's thread,
+//   which gives the terminal back and ends the process by that signal. Ctrl+C
+//   does not end a full-screen run: the run keeps it as a key.
+// - A refusal (a usage error, no terminal or one that will not do, too little
+//   stack or memory) is one line on standard error and a status, before
+//   anything runs.
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,6 +35,7 @@
 #include "app/full_screen_run.h"
 #include "app/options.h"
 #include "base/outside_text.h"
+#include "base/program_name.h"
 #include "console/console.h"
 #include "console/progress_line.h"
 #include "console/signal_fd.h"
@@ -62,19 +77,19 @@ platform::ProcessExit RunFullScreen(platform::Machine& machine, console::Console
 int RunInTerminal(std::uint64_t rate, const sim::Game& game, const console::HeldSignals& held) {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
     held.Release();
-    std::fputs("talmorven: needs an interactive terminal\n", stderr);
+    std::fputs(base::Prefixed<"needs an interactive terminal\n">().data(), stderr);
     return status::kNoTerminal;
   }
   if (!console::SameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
     held.Release();
-    std::fputs("talmorven: standard input and standard output must be the same terminal\n", stderr);
+    std::fputs(base::Prefixed<"standard input and standard output must be the same terminal\n">().data(), stderr);
     return status::kNoTerminal;
   }
   platform::Machine machine;
   try {
     console::Console console(machine);
     const platform::ProcessExit exit = RunFullScreen(machine, console, rate, game);
-    if (exit.message != nullptr) std::fprintf(stderr, "talmorven: %s\n", exit.message);
+    if (exit.message != nullptr) std::fprintf(stderr, "%s%s\n", base::kMessagePrefix.data(), exit.message);
     return exit.status;
   } catch (const console::TerminalError& error) {
     held.Release();
@@ -89,8 +104,8 @@ bool StackEnough(std::size_t needed) {
   if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) {
     return true;
   }
-  std::fprintf(stderr, "talmorven: the stack limit (ulimit -s) is %llu KiB; the program needs %zu KiB\n",
-               static_cast<unsigned long long>(limit.rlim_cur / 1024), needed / 1024);
+  std::fprintf(stderr, "%sthe stack limit (ulimit -s) is %llu KiB; the program needs %zu KiB\n",
+               base::kMessagePrefix.data(), static_cast<unsigned long long>(limit.rlim_cur / 1024), needed / 1024);
   return false;
 }
 
@@ -121,7 +136,7 @@ int RunDrawings(const app::Command& command) {
 // written (to a full disk, say) is a failure, not a success.
 int Written(int done) {
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return done;
-  std::fprintf(stderr, "talmorven: cannot write the output: %s\n", std::strerror(errno));
+  std::fprintf(stderr, "%scannot write the output: %s\n", base::kMessagePrefix.data(), std::strerror(errno));
   return status::kCannotWrite;
 }
 
@@ -153,7 +168,7 @@ bool MemoryEnough() {
     munmap(room, kStartRoom);
     return true;
   }
-  std::fputs("talmorven: cannot start: out of memory\n", stderr);
+  std::fputs(base::Prefixed<"cannot start: out of memory\n">().data(), stderr);
   return false;
 }
 
@@ -182,9 +197,9 @@ int main(int argc, char** argv) {
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {
-    std::fputs("talmorven: cannot go on: out of memory\n", stderr);
+    std::fputs(base::Prefixed<"cannot go on: out of memory\n">().data(), stderr);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "talmorven: %s\n", error.what());
+    std::fprintf(stderr, "%s%s\n", base::kMessagePrefix.data(), error.what());
   }
   return status::kNoResources;
 }

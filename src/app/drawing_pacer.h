@@ -40,10 +40,12 @@ class BeforeWait {
 
 class DrawingPacer {
  public:
-  // The shortest gap for at most `rate` drawings a second, rounded up to a whole nanosecond.
-  static constexpr PaceClock::Duration PeriodFor(std::uint64_t rate) {
+  // The shortest time `drawings` drawings take at most `rate` a second,
+  // rounded up to a whole nanosecond: rounded down, a little more than the
+  // rate would get through.
+  static constexpr PaceClock::Duration PeriodFor(std::uint64_t rate, std::uint64_t drawings = 1) {
     constexpr std::uint64_t kSecond = 1'000'000'000;
-    return PaceClock::Duration((kSecond + rate - 1) / rate);
+    return PaceClock::Duration((drawings * kSecond + rate - 1) / rate);
   }
 
   // Above this rate drawings are paced in groups, a microsecond's worth each.
@@ -53,11 +55,8 @@ class DrawingPacer {
   static constexpr std::uint64_t GroupFor(std::uint64_t rate) {
     return rate <= kOneByOneUpTo ? 1 : (rate + kOneByOneUpTo - 1) / kOneByOneUpTo;
   }
-  // The shortest gap between two groups at `rate`, rounded up to a whole nanosecond.
-  static constexpr PaceClock::Duration GroupPeriodFor(std::uint64_t rate) {
-    constexpr std::uint64_t kSecond = 1'000'000'000;
-    return PaceClock::Duration((GroupFor(rate) * kSecond + rate - 1) / rate);
-  }
+  // The shortest gap between two groups at `rate`.
+  static constexpr PaceClock::Duration GroupPeriodFor(std::uint64_t rate) { return PeriodFor(rate, GroupFor(rate)); }
 
   DrawingPacer(std::uint64_t rate, PaceClock& clock, const sim::ExitKeyTrap& trap)
       : period_(GroupPeriodFor(rate)), group_(GroupFor(rate)), clock_(clock), trap_(trap) {}

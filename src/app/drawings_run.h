@@ -33,9 +33,11 @@ std::string ScreenText(const platform::Frame& frame);
 // The --drawings run: works out the screen after drawing `last` from the
 // cycle of the drawings, then writes it to `out`, or with `json` the values it
 // is printed from as one line of JSON. Reports the search for the cycle to
-// `progress` unless it is null. Plays `game`: its seed and numbers. Should six hits end the run at
-// drawing K <= `last`, the screen is the one of the final wait after K, and a
-// line on standard error says so. Returns the exit status.
+// `progress` unless it is null. Plays `game`: its seed and perhaps the
+// player's own selected combination. Should six hits end the run at drawing
+// K <= `last`, the screen is the one of the final wait after K, and a line on
+// standard error says so. Drawing 0, which there is none of, is a usage
+// error. Returns the exit status.
 int RunDrawings(std::uint64_t last, std::FILE* out, SearchProgress* progress, bool json = false,
                 const sim::Game& game = {});
 

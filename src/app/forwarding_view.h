@@ -1,7 +1,7 @@
-// Stand-ins for whoever watches a run (the pacing of the full-screen run,
-// PacedView; a test; the benchmark): a view that passes each screen operation
-// on, and a trap that passes each poll on. The simulator binds both to its own
-// parts (Seams); a watcher overrides only what it watches.
+// A stand-in for whoever watches the screen operations of a run (the pacing
+// of the full-screen run, PacedView; a test; the benchmark): a view that
+// passes each operation on. The simulator binds it to its own screen (Seams);
+// a watcher overrides only what it watches.
 #pragma once
 
 #include "sim/interfaces.h"
@@ -25,29 +25,6 @@ class ForwardingView : public sim::SimulationView {
 
  protected:
   ~ForwardingView() = default;
-};
-
-// Every poll takes the slow path, where AtPoll runs before the real trap is
-// polled, so F1 still ends the run at that poll.
-class ForwardingTrap : public sim::ExitKeyTrap {
- public:
-  ForwardingTrap() { ready_.store(true); }
-  void ArmExitKey(sim::ExitHandler& handler) override { inner->ArmExitKey(handler); }
-  sim::KeyText ReadKeyNoWait() override { return inner->ReadKeyNoWait(); }
-  void PauseForKeys() override { inner->PauseForKeys(); }
-
-  sim::ExitKeyTrap* inner = nullptr;  // the simulator's trap, which the keyboard hook feeds, once bound
-
- protected:
-  ~ForwardingTrap() = default;
-  // What the watcher does at every poll.
-  virtual void AtPoll() {}
-
- private:
-  void ActOnPress() override {
-    AtPoll();
-    inner->PollExitKey();
-  }
 };
 
 }  // namespace talmorven::app

@@ -36,27 +36,39 @@ constexpr std::string_view kKeys =
 constexpr std::string_view kEnvironment =
     "Environment:\n"
     "  NO_COLOR          when set and not empty, the screen shows without colours\n"
-    "  TERM              the kind of terminal\n";
+    "  TERM              the kind of terminal, which gives its keys and colours\n"
+    "  COLORTERM         truecolor or 24bit: the exact colours on a 256-colour\n"
+    "                    type, through its -direct sibling where it is installed\n"
+    "  STY               set inside GNU screen, where COLORTERM is not heeded\n"
+    "  ESCDELAY          milliseconds an Escape waits for the rest of a key (100)\n"
+    "  LINES, COLUMNS    the size, where the terminal reports none\n"
+    "  TERMINFO, HOME, TERMINFO_DIRS\n"
+    "                    where terminal descriptions are looked for first, in\n"
+    "                    that order (HOME for ~/.terminfo), then the system's\n"
+    "  LC_ALL, LC_CTYPE, LANG\n"
+    "                    the character set of the messages and the screen\n"
+    "  TMPDIR            where a frame is kept, on systems without memfd_create\n";
 
 constexpr std::string_view kManual = "The manual has the details: man talmorven\n";
 
 constexpr std::string_view kCopyright =
     "Copyright (C) 2026 the talmorven developers\n"
-    "Licence: MIT, text in share/doc/talmorven/copyright under the install prefix\n"
+    "Licence MIT <https://spdx.org/licenses/MIT.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // Where descriptions start, and the width of an exit status column.
 constexpr int kOptionColumn = 20;
 constexpr int kStatusColumn = 9;
 
-// Appends `text` with every line but the first indented to the option column.
-void AppendIndented(std::string& out, std::string_view text) {
+// Appends `text` with every line but the first indented to `column`.
+void AppendIndented(std::string& out, std::string_view text, int column) {
   for (std::size_t start = 0;;) {
     const std::size_t end = text.find('\n', start);
     out += text.substr(start, end - start);
     out += '\n';
     if (end == std::string_view::npos) return;
-    out.append(kOptionColumn, ' ');
+    out.append(column, ' ');
     start = end + 1;
   }
 }
@@ -68,6 +80,15 @@ std::string Names(const Option& option) {
   names.append("--").append(option.longName);
   if (!option.valueName.empty()) names.append(" ").append(option.valueName);
   return names;
+}
+
+// An option's help with its limits written in.
+std::string HelpOf(const Option& option) {
+  std::string help(option.help);
+  if (const auto limits = LimitsOf(option.kind)) {
+    help.replace(help.find(kLimitsMark), kLimitsMark.size(), LimitsText(*limits));
+  }
+  return help;
 }
 
 // The options section, from the table.
@@ -83,7 +104,7 @@ std::string OptionsText() {
     }
     names.resize(kOptionColumn, ' ');
     text += names;
-    AppendIndented(text, option.help);
+    AppendIndented(text, HelpOf(option), kOptionColumn);
   }
   return text;
 }
@@ -96,8 +117,7 @@ std::string ExitStatusText() {
     status += std::to_string(entry.status);
     status.resize(kStatusColumn, ' ');
     text += status;
-    text += entry.meaning;
-    text += '\n';
+    AppendIndented(text, entry.meaning, kStatusColumn);
   }
   text += "  128+N  ended by another signal N\n";
   return text;

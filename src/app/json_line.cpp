@@ -8,7 +8,6 @@ namespace talmorven::app {
 
 namespace {
 
-// A drawing number in decimal.
 std::string Number(std::uint64_t value) { return std::to_string(value); }
 
 // A screen value in the shortest plain decimal that reads back as the same
@@ -20,7 +19,6 @@ std::string Number(sim::Single value) {
   return std::string(text.data(), result.ptr);
 }
 
-// Six numbers as a JSON array.
 std::string Array(const sim::Combination& numbers) {
   std::string text = "[";
   for (std::size_t i = 0; i < numbers.size(); ++i) text.append(i == 0 ? "" : ",").append(Number(numbers[i]));
@@ -43,7 +41,7 @@ std::string Winning(const std::optional<sim::WinningDrawing>& winning) {
 
 std::string JsonLine(const sim::ScreenValues& values, std::optional<std::uint64_t> endsAt) {
   return "{\"drawing\":" + Number(values.drawing) + ",\"count\":" + Number(values.count) +
-         ",\"player\":" + Array(values.player) + ",\"drawn\":" + Array(values.drawn) +
+         ",\"player\":" + Array(values.selected) + ",\"drawn\":" + Array(values.drawn) +
          ",\"tallies\":" + Tallies(values.tallies) + ",\"last_winning\":" + Winning(values.lastWinning) +
          ",\"ends_at\":" + (endsAt ? Number(*endsAt) : "null") + "}\n";
 }

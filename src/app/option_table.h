@@ -3,20 +3,57 @@
 #pragma once
 
 #include <array>
-#include <variant>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/options.h"
+#include "sim/numbers.h"
 
 namespace talmorven::app {
 
-// What an option asks for.
 enum class OptionKind { kHelp, kVersion, kDrawings, kJson, kRate, kSeed, kNumbers };
 
+// The whole numbers an option's value, or each number in it, may be: from
+// `least` to `most`.
+struct Limits {
+  std::int64_t least;
+  std::int64_t most;
+};
+
+// The limits as the help and the usage errors write them: "least to most".
+std::string LimitsText(const Limits& limits);
+
+// Where an option's help line writes its limits.
+inline constexpr std::string_view kLimitsMark = "{limits}";
+
+// The limits of the number an option of this kind takes, or of each number
+// in its list; none for one that takes no number.
+constexpr std::optional<Limits> LimitsOf(OptionKind kind) {
+  switch (kind) {
+    case OptionKind::kDrawings: return Limits{1, static_cast<std::int64_t>(kMaxDrawings)};
+    case OptionKind::kRate: return Limits{1, static_cast<std::int64_t>(kMaxRate)};
+    case OptionKind::kSeed:
+      return Limits{std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()};
+    case OptionKind::kNumbers: {  // the numbers a drawing draws
+      constexpr auto kLowest = static_cast<std::int64_t>(sim::kOffset);
+      return Limits{kLowest, kLowest + static_cast<std::int64_t>(sim::kRangeSize) - 1};
+    }
+    case OptionKind::kHelp:
+    case OptionKind::kVersion:
+    case OptionKind::kJson: break;
+  }
+  return std::nullopt;
+}
+
 // One option: its short name ('\0' for none) and long name, the name of its
-// value (empty when it takes none), what it asks for, and its help line.
+// value (empty when it takes none), what it asks for, and its help line,
+// which writes the limits of its kind where kLimitsMark stands.
 struct Option {
   char shortName;
   std::string_view longName;
@@ -31,23 +68,31 @@ inline constexpr std::array<Option, 7> kOptions{{
     {'n', "drawings", "N", OptionKind::kDrawings,
      "print the screen after drawing N without a terminal and\n"
      "exit; worked out from the cycle the drawings fall into,\n"
-     "not run to (N from 1 to 9223372036854775807)"},
+     "not run to (N from {limits})"},
     {'\0', "json", "", OptionKind::kJson,
      "with --drawings: print the screen's values as one line of\n"
      "JSON instead of the screen"},
     {'r', "rate", "N", OptionKind::kRate,
-     "at most N drawings a second (N from 1 to 1000000000): adds\n"
+     "at most N drawings a second (N from {limits}): adds\n"
      "a pause between drawings, where the run otherwise never\n"
      "pauses; not with --drawings"},
     {'s', "seed", "S", OptionKind::kSeed,
-     "seed the drawings with S (S from -32768 to 32767, 0 unless\n"
+     "seed the drawings with S (S from {limits}, 0 unless\n"
      "given): a seed of its own gives another player's\n"
      "combination and other drawings, the same each time"},
     {'p', "numbers", "LIST", OptionKind::kNumbers,
      "play your own six numbers, LIST like 4,8,15,16,23,42 (all\n"
-     "different, 1 to 49, any order) instead of the first pick;\n"
+     "different, {limits}, any order) instead of the first pick;\n"
      "the drawings stay those of the seed"},
 }};
+
+// A help line names its limits where its kind has them, and only there.
+static_assert([] {
+  for (const Option& option : kOptions) {
+    if ((option.help.find(kLimitsMark) != std::string_view::npos) != LimitsOf(option.kind).has_value()) return false;
+  }
+  return true;
+}());
 
 // What a long option's name, or a prefix of it, names in `options`: the
 // option itself (exact, or the one name it begins), or every name it begins

@@ -16,7 +16,6 @@ namespace {
 
 using Action = Command::Action;
 
-// The option with this short name, if there is one.
 const Option* FindShort(std::span<const Option> options, char name) {
   for (const Option& option : options) {
     if (option.shortName != '\0' && option.shortName == name) return &option;
@@ -30,9 +29,9 @@ std::string_view Character(std::string_view text) {
   return text.substr(0, std::max<std::size_t>(1, base::Utf8CharacterLength(text)));
 }
 
-// The number a value names, if it is a whole number from `least` to `most`,
-// digits alone.
-std::optional<std::uint64_t> WholeNumber(std::string_view value, std::uint64_t most, std::uint64_t least = 1) {
+// The number a value names, if it is a whole number from `least` to `most`
+// (neither below 0), digits alone.
+std::optional<std::uint64_t> WholeNumber(std::string_view value, std::uint64_t least, std::uint64_t most) {
   std::uint64_t number = 0;
   const char* end = value.data() + value.size();
   const auto [stop, error] = std::from_chars(value.data(), end, number);
@@ -40,32 +39,37 @@ std::optional<std::uint64_t> WholeNumber(std::string_view value, std::uint64_t m
   return number;
 }
 
-// The seed a value names, if it is a whole number from -32768 to 32767: the
-// digits of one from 0 up, or a minus and those of one from 1 up.
-std::optional<std::int16_t> SeedNumber(std::string_view value) {
-  constexpr std::uint64_t kBelowZero = 32768, kAboveZero = 32767;
+// The number a value names within `limits`, which are not below 0.
+std::optional<std::uint64_t> WholeNumber(std::string_view value, const Limits& limits) {
+  return WholeNumber(value, static_cast<std::uint64_t>(limits.least), static_cast<std::uint64_t>(limits.most));
+}
+
+// The seed a value names, if it is a whole number within `limits`, which
+// hold 0: the digits of one from 0 up, or a minus and those of one from 1 up.
+std::optional<std::int16_t> SeedNumber(std::string_view value, const Limits& limits) {
   if (value.starts_with('-')) {
-    const auto size = WholeNumber(value.substr(1), kBelowZero);
+    const auto size = WholeNumber(value.substr(1), 1, static_cast<std::uint64_t>(-limits.least));
     if (!size) return std::nullopt;
     return static_cast<std::int16_t>(-static_cast<std::int32_t>(*size));
   }
-  const auto size = WholeNumber(value, kAboveZero, 0);
+  const auto size = WholeNumber(value, 0, static_cast<std::uint64_t>(limits.most));
   if (!size) return std::nullopt;
   return static_cast<std::int16_t>(*size);
 }
 
 // The player's numbers a list names, sorted, or what is wrong with it: six
-// whole numbers from 1 to 49, all different, separated by commas.
-std::variant<sim::Combination, std::string> NumbersList(std::string_view list) {
-  constexpr std::uint64_t kHighest = 49;
+// whole numbers within `limits`, all different, separated by commas.
+std::variant<sim::Combination, std::string> NumbersList(std::string_view list, const Limits& limits) {
   std::vector<std::uint64_t> numbers;
   for (std::size_t from = 0;;) {
     const std::size_t comma = list.find(',', from);
     const std::string_view entry = list.substr(from, comma == std::string_view::npos ? comma : comma - from);
     if (entry.empty()) return "entry " + std::to_string(numbers.size() + 1) + " is empty";
-    const auto number = WholeNumber(entry, kHighest);
+    const auto number = WholeNumber(entry, limits);
     // Appended piece by piece: g++ -O3 warns of an overlapping copy in `"'" + std::string(...)`.
-    if (!number) return std::string("'").append(entry).append("' is not a whole number from 1 to 49");
+    if (!number) {
+      return std::string("'").append(entry).append("' is not a whole number from ").append(LimitsText(limits));
+    }
     if (std::find(numbers.begin(), numbers.end(), *number) != numbers.end()) {
       return std::to_string(*number) + " is given twice";
     }
@@ -87,7 +91,6 @@ std::string Possibilities(const std::vector<std::string_view>& names) {
   return text;
 }
 
-// Walks the arguments, taking each option and its value.
 class Parser {
  public:
   Parser(std::span<const Option> options, std::span<const char* const> args) : options_(options), args_(args) {}
@@ -169,41 +172,43 @@ class Parser {
       case OptionKind::kJson: command_.json = true; break;
       case OptionKind::kDrawings:
         command_.action = Action::kDrawings;
-        return TakeNumber(*value, "number of drawings", kMaxDrawings, command_.drawings);
-      case OptionKind::kRate: return TakeNumber(*value, "rate", kMaxRate, command_.rate);
-      case OptionKind::kSeed: return TakeSeed(*value);
-      case OptionKind::kNumbers: return TakeNumbers(*value);
+        return TakeNumber(*value, "number of drawings", *LimitsOf(option.kind), command_.drawings);
+      case OptionKind::kRate: return TakeNumber(*value, "rate", *LimitsOf(option.kind), command_.rate);
+      case OptionKind::kSeed: return TakeSeed(*value, *LimitsOf(option.kind));
+      case OptionKind::kNumbers: return TakeNumbers(*value, *LimitsOf(option.kind));
     }
     return std::nullopt;
   }
 
   // Keeps the number a value names in `into`, or names what is wrong with it.
-  Outcome TakeNumber(std::string_view value, const char* what, std::uint64_t most, std::uint64_t& into) {
-    const auto number = WholeNumber(value, most);
+  Outcome TakeNumber(std::string_view value, const char* what, const Limits& limits, std::uint64_t& into) {
+    const auto number = WholeNumber(value, limits);
     if (!number) {
-      return Error("invalid " + std::string(what) + " '" + std::string(value) + "' (a whole number from 1 to " +
-                   std::to_string(most) + ")");
+      return Error("invalid " + std::string(what) + " '" + std::string(value) + "' (a whole number from " +
+                   LimitsText(limits) + ")");
     }
     into = *number;
     return std::nullopt;
   }
 
   // Keeps the seed a value names, or names what is wrong with it.
-  Outcome TakeSeed(std::string_view value) {
-    const auto seed = SeedNumber(value);
-    if (!seed) return Error("invalid seed '" + std::string(value) + "' (a whole number from -32768 to 32767)");
+  Outcome TakeSeed(std::string_view value, const Limits& limits) {
+    const auto seed = SeedNumber(value, limits);
+    if (!seed) {
+      return Error("invalid seed '" + std::string(value) + "' (a whole number from " + LimitsText(limits) + ")");
+    }
     command_.game.seed = *seed;
     return std::nullopt;
   }
 
   // Keeps the numbers a list names, or names what is wrong with it.
-  Outcome TakeNumbers(std::string_view value) {
-    auto numbers = NumbersList(value);
+  Outcome TakeNumbers(std::string_view value, const Limits& limits) {
+    auto numbers = NumbersList(value, limits);
     if (const auto* problem = std::get_if<std::string>(&numbers)) {
-      return Error("invalid numbers '" + std::string(value) + "': " + *problem +
-                   " (six different whole numbers from 1 to 49, separated by commas)");
+      return Error("invalid numbers '" + std::string(value) + "': " + *problem + " (six different whole numbers from " +
+                   LimitsText(limits) + ", separated by commas)");
     }
-    command_.game.numbers = std::get<sim::Combination>(numbers);
+    command_.game.selected = std::get<sim::Combination>(numbers);
     return std::nullopt;
   }
 
@@ -226,6 +231,10 @@ std::variant<Command, UsageError> ParseWith(std::span<const Option> options, std
 std::string UsageErrorText(const UsageError& error, bool utf8) {
   return std::string(base::kMessagePrefix) + base::ShowOutsideText(error.problem, utf8) + "\nTry '" + std::string(base::kProgram) +
          " --help'.\n";
+}
+
+std::string LimitsText(const Limits& limits) {
+  return std::to_string(limits.least) + " to " + std::to_string(limits.most);
 }
 
 LongMatch MatchLong(std::span<const Option> options, std::string_view name) {

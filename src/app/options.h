@@ -18,7 +18,6 @@ inline constexpr std::uint64_t kMaxDrawings = std::numeric_limits<std::int64_t>:
 // The most drawings a second --rate takes.
 inline constexpr std::uint64_t kMaxRate = 1'000'000'000;
 
-// What the command line asks for.
 struct Command {
   enum class Action { kRun, kHelp, kVersion, kDrawings };
   Action action = Action::kRun;

@@ -10,7 +10,7 @@ std::optional<platform::ProcessExit> ShowScreenOf(platform::Machine& machine, co
   try {
     simulator.Lifecycle().StartProgram();
     screen.PrepareScreen();
-    screen.ShowStartScreen(values.player);
+    screen.ShowStartScreen(values.selected);
     // Each field shows its latest value whatever came before: values never
     // shrink. Six hits end the run, so they are always the last drawing
     // shown, and "THE END" follows them.

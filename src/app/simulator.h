@@ -19,12 +19,15 @@
 
 namespace talmorven::app {
 
-// Stand-ins for what the driver talks to, for whoever watches a run; the
-// simulator binds each to its own part. Left null, the driver talks to the
-// part itself.
+// Stand-ins for what the driver talks to, for whoever watches a run. Left
+// null, the driver talks to the part itself.
 struct Seams {
-  ForwardingView* view = nullptr;   // the screen operations the driver calls
-  ForwardingTrap* polls = nullptr;  // what the driver and the screen poll
+  // The screen operations the driver calls; the simulator binds it to its screen.
+  ForwardingView* view = nullptr;
+  // What the driver and the screen poll, in place of the exit-key trap. Only
+  // the tests and the benchmark set it, to watch every poll (the screen
+  // traces, the polls of a drawing), and point it at Trap() themselves.
+  sim::ExitKeyTrap* polls = nullptr;
 };
 
 // The whole program, playing a game (a seed and perhaps the player's own
@@ -36,10 +39,10 @@ class Simulator {
   explicit Simulator(platform::Machine& machine, Seams seams = {}, Generator generator = Generator(),
                      const sim::Game& game = {})
       : machine_(machine),
-        polls_(Bind<sim::ExitKeyTrap>(seams.polls, trap_)),
+        polls_(seams.polls != nullptr ? *seams.polls : trap_),
         screen_(text_, printer_, polls_),
         generator_(std::move(generator)),
-        driver_(Bind<sim::SimulationView>(seams.view, screen_), polls_, program_, generator_, game) {}
+        driver_(Bind(seams.view, screen_), polls_, program_, generator_, game) {}
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
@@ -63,9 +66,8 @@ class Simulator {
   const sim::ProgramState& State() const { return driver_.State(); }
 
  private:
-  // The seam, bound to forward to the simulator's own part, or the part itself.
-  template <class Part, class Seam, class Own>
-  static Part& Bind(Seam* seam, Own& own) {
+  // The view seam, bound to forward to the simulator's screen, or the screen itself.
+  static sim::SimulationView& Bind(ForwardingView* seam, screen::SimulationScreen& own) {
     if (seam == nullptr) return own;
     seam->inner = &own;
     return *seam;

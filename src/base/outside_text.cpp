@@ -32,7 +32,6 @@ constexpr std::array<Utf8Form, 8> kUtf8Forms{{
     {0xF4, 0xF4, 4, 0x80, 0x8F},
 }};
 
-// The byte at `i` as unsigned.
 unsigned char ByteAt(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
 
 }  // namespace

@@ -13,6 +13,8 @@ namespace talmorven::base {
 inline constexpr std::string_view kProgram = "talmorven";
 inline constexpr std::string_view kMessagePrefix = "talmorven: ";
 static_assert(kMessagePrefix.starts_with(kProgram) && kMessagePrefix.size() == kProgram.size() + 2);
+// It ends in its literal's null, so that printf's "%s" may take it.
+static_assert(kMessagePrefix.data()[kMessagePrefix.size()] == '\0');
 
 // A string literal as a template argument.
 template <std::size_t N>

@@ -42,10 +42,9 @@ void PlanCells(const platform::Frame& next, const Drawn& last, bool all, const V
                bool unicode, CellChanges& out) {
   for (int row = 0; row < viewport.rows; ++row) {
     for (int column = 0; column < viewport.columns; ++column) {
-      const platform::Cell cell = next.At(row, column);
+      const platform::Cell cell = next.At({row, column});
       if (!all && cell == last.cells[static_cast<std::size_t>(row * platform::kMaxColumns + column)]) continue;
-      out.Add(CellChange{static_cast<std::int16_t>(viewport.top + row),
-                         static_cast<std::int16_t>(viewport.left + column), Glyph(cell.character, unicode),
+      out.Add(CellChange{viewport.top + row, viewport.left + column, Glyph(cell.character, unicode),
                          StyleFor(palette, cell)});
     }
   }
@@ -54,12 +53,12 @@ void PlanCells(const platform::Frame& next, const Drawn& last, bool all, const V
 // Where and how the cursor shows: hidden unless it lies in the shown part of the screen.
 CursorPlan PlanCursor(const platform::Frame& next, const Viewport& viewport, int lastVisibility) {
   CursorPlan cursor;
-  if (viewport.Contains(next.cursorRow, next.cursorColumn)) {
+  if (viewport.Contains(next.cursor.row, next.cursor.column)) {
     cursor.visibility = CursorVisibility(next.cursorVisible, next.cursorShape);
   }
   if (cursor.visibility != 0) {
-    cursor.row = viewport.top + next.cursorRow;
-    cursor.column = viewport.left + next.cursorColumn;
+    cursor.row = viewport.top + next.cursor.row;
+    cursor.column = viewport.left + next.cursor.column;
   }
   cursor.setVisibility = cursor.visibility != lastVisibility;
   return cursor;

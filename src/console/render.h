@@ -17,8 +17,8 @@ namespace talmorven::console {
 
 // One cell to write: its terminal position, the character shown and its look.
 struct CellChange {
-  std::int16_t row = 0;
-  std::int16_t column = 0;
+  int row = 0;
+  int column = 0;
   wchar_t glyph = L' ';
   Style style{};
   friend bool operator==(const CellChange&, const CellChange&) = default;

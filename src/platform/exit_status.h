@@ -32,7 +32,8 @@ struct ExitStatusMeaning {
 };
 
 inline constexpr std::array<ExitStatusMeaning, 7> kExitStatuses{{
-    {exit_status::kOk, "F1 or Escape then 1 ended the run, or it came to its end"},
+    {exit_status::kOk, "F1 or Escape then 1 ended the run, or it came to its end;\n"
+                       "or --help, --version or a --drawings run did its work"},
     {exit_status::kNoTerminal, "no usable terminal or resources, or the output could not be written"},
     {exit_status::kUsage, "a usage error in the command line"},
     {exit_status::kRunTimeError, "a run-time error"},

@@ -40,6 +40,10 @@ std::uint64_t Keyboard::Events() {
 }
 
 bool Keyboard::WaitForActivity(std::uint64_t seen, std::chrono::nanoseconds limit) {
+  if (waitHook_ != nullptr) {
+    if (Events() == seen) waitHook_->Wait(limit);
+    return Events() != seen;
+  }
   std::unique_lock lock(activityLock_);
   return activity_.wait_for(lock, limit, [&] { return events_ != seen; });
 }

@@ -14,6 +14,10 @@
 #include <mutex>
 #include <optional>
 
+namespace talmorven::testing {
+struct KeyboardProbe;
+}  // namespace talmorven::testing
+
 namespace talmorven::platform {
 
 // A typed key: its character code (0 for keys that type none) and key number.
@@ -56,6 +60,18 @@ class BreakHook {
   ~BreakHook() = default;
 };
 
+// Gives up the processor in the keyboard's waits, in place of blocking: a
+// front whose thread sees key-downs only when it returns to its own event
+// loop (a browser page's) lets it run there for a while.
+class WaitHook {
+ public:
+  // Returns once key-downs may have arrived, or after `limit` at most.
+  virtual void Wait(std::chrono::nanoseconds limit) = 0;
+
+ protected:
+  ~WaitHook() = default;
+};
+
 class Keyboard {
  public:
   // Keys beyond this many untaken ones are dropped.
@@ -75,9 +91,8 @@ class Keyboard {
   // Installs a hook (nullptr for none) and returns the one it replaces.
   KeyDownHook* SetKeyDownHook(KeyDownHook* hook) { return keyDownHook_.exchange(hook); }
   BreakHook* SetBreakHook(BreakHook* hook) { return breakHook_.exchange(hook); }
-  bool HasKey() const {
-    return head_.load(std::memory_order_acquire) != tail_.load(std::memory_order_acquire);
-  }
+  // Makes every wait go through `hook` (nullptr: block on the key events).
+  void SetWaitHook(WaitHook* hook) { waitHook_ = hook; }
   // Takes the oldest typed key, if any, without waiting.
   std::optional<TypedKey> TakeKey();
   // Gives up the processor until a key-down or break arrives, or `limit`
@@ -96,6 +111,9 @@ class Keyboard {
   void BreakRequest();
 
  private:
+  // The tests look into the ring without taking from it; the run only takes.
+  friend struct testing::KeyboardProbe;
+
   // Adds a key to the ring, or drops it when the ring is full.
   void Queue(std::uint8_t keyNumber, std::uint8_t character);
   void Signal();
@@ -103,6 +121,7 @@ class Keyboard {
   std::mutex delivery_;  // held while a key-down is handled
   std::atomic<KeyDownHook*> keyDownHook_{nullptr};
   std::atomic<BreakHook*> breakHook_{nullptr};
+  WaitHook* waitHook_ = nullptr;  // set before the run, by the thread that waits
   // Ring of packed keys; head_ is the next to take, tail_ the next free slot.
   std::array<std::atomic<std::uint16_t>, kCapacity + 1> ring_{};
   std::atomic<std::size_t> head_{0};

@@ -25,7 +25,7 @@ void VideoAdapter::ScrollUp(int top, int bottom, Cell fill) {
   const int columns = Columns();
   for (int row = top; row < bottom; ++row) {
     for (int column = 0; column < columns; ++column) {
-      WriteCell(row, column, ReadCell(row + 1, column));
+      WriteCell({row, column}, ReadCell({row + 1, column}));
     }
   }
   if (top <= bottom) Blank(bottom, bottom, fill);
@@ -34,7 +34,7 @@ void VideoAdapter::ScrollUp(int top, int bottom, Cell fill) {
 void VideoAdapter::Blank(int top, int bottom, Cell fill) {
   const int columns = Columns();
   for (int row = std::max(top, 0); row <= std::min(bottom, kRows - 1); ++row) {
-    for (int column = 0; column < columns; ++column) WriteCell(row, column, fill);
+    for (int column = 0; column < columns; ++column) WriteCell({row, column}, fill);
   }
 }
 
@@ -53,8 +53,7 @@ Frame VideoAdapter::Capture() const {
   for (std::size_t i = 0; i < cells_.size(); ++i) frame.cells[i] = Unpack(cells_[i].load(std::memory_order_relaxed));
   frame.mode = Mode();
   frame.border = Border();
-  frame.cursorRow = static_cast<std::uint8_t>(CursorRow());
-  frame.cursorColumn = static_cast<std::uint8_t>(CursorColumn());
+  frame.cursor = Cursor();
   frame.cursorVisible = CursorVisible();
   frame.cursorShape = Shape();
   return frame;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/cell_position.h"
 #include "platform/display_modes.h"
 
 namespace talmorven::platform {
@@ -33,18 +34,17 @@ struct Frame {
   std::array<Cell, kRows * kMaxColumns> cells{};
   std::uint8_t mode = kColourTextMode;
   std::uint8_t border = 0;
-  std::uint8_t cursorRow = 0;     // 0-based
-  std::uint8_t cursorColumn = 0;  // 0-based
+  CellPosition cursor{};
   bool cursorVisible = true;
   CursorShape cursorShape{};
 
   int Columns() const { return ModeOf(mode).columns; }
-  const Cell& At(int row, int column) const { return cells[row * kMaxColumns + column]; }
+  const Cell& At(CellPosition at) const { return cells[at.row * kMaxColumns + at.column]; }
   friend bool operator==(const Frame&, const Frame&) = default;
 };
 
-// The display adapter. Rows and columns are 0-based here; callers keep inside
-// 25 rows and the mode's width (out-of-range positions are ignored).
+// The display adapter. Callers keep inside 25 rows and the mode's width
+// (out-of-range positions are ignored).
 class VideoAdapter {
  public:
   explicit VideoAdapter(std::uint8_t launchMode = kColourTextMode);
@@ -54,21 +54,22 @@ class VideoAdapter {
   int Columns() const { return ModeOf(Mode()).columns; }
   // Switches mode (0 to 7): every cell blank in 7 on 0, border 0, cursor shown in the default shape.
   void SetMode(std::uint8_t mode);
-  void WriteCell(int row, int column, Cell cell) {
-    if (Inside(row, column)) cells_[Index(row, column)].store(Pack(cell), std::memory_order_relaxed);
+  void WriteCell(CellPosition at, Cell cell) {
+    if (Inside(at)) cells_[Index(at)].store(Pack(cell), std::memory_order_relaxed);
   }
   // Writes characters in one attribute from a cell onwards, within the row.
-  void WriteRow(int row, int column, std::string_view characters, std::uint8_t attribute) {
-    if (row < 0 || row >= kRows || column < 0) return;
-    const std::size_t count = std::min(characters.size(), static_cast<std::size_t>(std::max(kMaxColumns - column, 0)));
-    std::atomic<std::uint16_t>* cell = &cells_[Index(row, column)];
+  void WriteRow(CellPosition from, std::string_view characters, std::uint8_t attribute) {
+    if (from.row < 0 || from.row >= kRows || from.column < 0) return;
+    const std::size_t count =
+        std::min(characters.size(), static_cast<std::size_t>(std::max(kMaxColumns - from.column, 0)));
+    std::atomic<std::uint16_t>* cell = &cells_[Index(from)];
     const auto high = static_cast<std::uint16_t>(attribute << 8);
     for (std::size_t i = 0; i < count; ++i) {
       cell[i].store(static_cast<std::uint16_t>(high | static_cast<std::uint8_t>(characters[i])), std::memory_order_relaxed);
     }
   }
-  Cell ReadCell(int row, int column) const {
-    return Inside(row, column) ? Unpack(cells_[Index(row, column)].load(std::memory_order_relaxed)) : Cell{};
+  Cell ReadCell(CellPosition at) const {
+    return Inside(at) ? Unpack(cells_[Index(at)].load(std::memory_order_relaxed)) : Cell{};
   }
   // Moves rows top+1..bottom up by one and fills row bottom with `fill`, across the mode's width.
   void ScrollUp(int top, int bottom, Cell fill);
@@ -76,9 +77,9 @@ class VideoAdapter {
   void Blank(int top, int bottom, Cell fill);
   // Places the cursor; also the point where a frame the console asked for is
   // taken, unless frames are held.
-  void SetCursorPosition(int row, int column) {
-    cursorRow_.store(static_cast<std::uint8_t>(std::clamp(row, 0, kRows - 1)), std::memory_order_relaxed);
-    cursorColumn_.store(static_cast<std::uint8_t>(std::clamp(column, 0, kMaxColumns - 1)), std::memory_order_relaxed);
+  void SetCursorPosition(CellPosition at) {
+    cursorRow_.store(static_cast<std::uint8_t>(std::clamp(at.row, 0, kRows - 1)), std::memory_order_relaxed);
+    cursorColumn_.store(static_cast<std::uint8_t>(std::clamp(at.column, 0, kMaxColumns - 1)), std::memory_order_relaxed);
     // Single writer: a plain increment, no read-modify-write needed.
     activity_.store(activity_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     if (FrameWanted() && !held_) [[unlikely]] Publish();
@@ -102,8 +103,9 @@ class VideoAdapter {
   void SetCursorVisible(bool visible, CursorShape shape);
   void SetBorder(std::uint8_t value) { border_.store(value, std::memory_order_relaxed); }
   std::uint8_t Border() const { return border_.load(std::memory_order_relaxed); }
-  int CursorRow() const { return cursorRow_.load(std::memory_order_relaxed); }
-  int CursorColumn() const { return cursorColumn_.load(std::memory_order_relaxed); }
+  CellPosition Cursor() const {
+    return {cursorRow_.load(std::memory_order_relaxed), cursorColumn_.load(std::memory_order_relaxed)};
+  }
   bool CursorVisible() const { return cursorVisible_.load(std::memory_order_relaxed); }
   CursorShape Shape() const;
 
@@ -118,10 +120,10 @@ class VideoAdapter {
   std::uint32_t Activity() const { return activity_.load(std::memory_order_relaxed); }
 
  private:
-  static bool Inside(int row, int column) {
-    return row >= 0 && row < kRows && column >= 0 && column < kMaxColumns;
+  static bool Inside(CellPosition at) {
+    return at.row >= 0 && at.row < kRows && at.column >= 0 && at.column < kMaxColumns;
   }
-  static int Index(int row, int column) { return row * kMaxColumns + column; }
+  static int Index(CellPosition at) { return at.row * kMaxColumns + at.column; }
   static std::uint16_t Pack(Cell c) { return static_cast<std::uint16_t>(c.character | c.attribute << 8); }
   static Cell Unpack(std::uint16_t v) {
     return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};

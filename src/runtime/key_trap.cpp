@@ -73,9 +73,4 @@ sim::KeyText KeyTrap::ReadKeyNoWait() {
 
 void KeyTrap::PauseForKeys() { keyboard_.WaitForActivity(kPause); }
 
-KeyTrap::Flags KeyTrap::CurrentFlags() {
-  const platform::Keyboard::HoldKeyDowns hold(keyboard_);
-  return {enabled_, suspended_, pending_, ready_.load(std::memory_order_relaxed)};
-}
-
 }  // namespace talmorven::runtime

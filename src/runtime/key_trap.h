@@ -11,6 +11,10 @@
 #include "platform/keyboard.h"
 #include "sim/interfaces.h"
 
+namespace talmorven::testing {
+struct KeyTrapProbe;
+}  // namespace talmorven::testing
+
 namespace talmorven::runtime {
 
 // The exit-key trap the driver polls, hooked into the emulated keyboard.
@@ -30,14 +34,17 @@ class KeyTrap final : public sim::ExitKeyTrap, public platform::KeyDownHook, pub
   bool OnKeyDown(std::uint8_t keyNumber) override;
   void OnBreakRequest() override;
 
-  // The flags, for the tests to look at.
-  struct Flags {
-    bool enabled, suspended, pending, ready;
-    friend bool operator==(const Flags&, const Flags&) = default;
-  };
-  Flags CurrentFlags();
+  // Whether the exit key was acted on (the trap is suspended from then on):
+  // a run that ends after it ended by F1, not by itself.
+  bool ExitKeyActedOn() {
+    const platform::Keyboard::HoldKeyDowns hold(keyboard_);
+    return suspended_;
+  }
 
  private:
+  // The tests read the flags; the run only acts on them.
+  friend struct testing::KeyTrapProbe;
+
   void ActOnPress() override;
 
   platform::Keyboard& keyboard_;

@@ -20,7 +20,7 @@ void Program::EndProgram() {
   if (video.Mode() != startupMode_) {
     video.SetMode(startupMode_);
     screen_.AdoptWidth(platform::ModeOf(startupMode_).columns);
-    screen_.SetCursorPosition(1, 1);
+    screen_.SetCursorPosition({1, 1});
   }
   video.SetCursorVisible(true, platform::ModeOf(startupMode_).cursor);  // the normal shape
   machine_.keyboard.SetKeyDownHook(savedKeyDownHook_);

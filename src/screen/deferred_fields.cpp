@@ -1,15 +1,16 @@
 #include "screen/deferred_fields.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 namespace talmorven::screen {
 
 namespace {
 
 // Whether a field shows a value already: written last as the same bits.
+// memcmp, as the page's C++ library (emscripten's) has no std::bit_cast.
 bool Shows(const std::optional<sim::Single>& written, sim::Single value) {
-  return written && std::bit_cast<std::uint32_t>(*written) == std::bit_cast<std::uint32_t>(value);
+  return written && std::memcmp(&*written, &value, sizeof value) == 0;
 }
 
 }  // namespace
@@ -20,8 +21,7 @@ DeferredFields::DeferredFields(TextScreen& screen, Printer& printer, sim::ExitKe
 
 Pen DeferredFields::PenBefore() const {
   if (latest_) return progress_[*latest_].pen;
-  return {{static_cast<std::uint8_t>(screen_.CursorRow()), static_cast<std::uint8_t>(screen_.CursorColumn())},
-          screen_.Foreground()};
+  return {screen_.Cursor(), screen_.Colours().foreground};
 }
 
 std::size_t DeferredFields::Held(std::size_t table) const {
@@ -41,7 +41,7 @@ void DeferredFields::WriteOut() {
   const platform::VideoAdapter::HoldFrames hold(screen_.Display());
   for (std::size_t table = 0; table < kTables; ++table) WriteOutTable(table);
   const Pen pen = progress_[*latest_].pen;
-  screen_.PlaceCursor(pen.place.row, pen.place.column);
+  screen_.PlaceCursor(pen.place);
   screen_.SetColours(pen.foreground);
   latest_.reset();  // the text screen now stands where the run left it
 }
@@ -60,7 +60,7 @@ void DeferredFields::WriteOutTable(std::size_t table) {
     const std::size_t f = (done + n) % count;
     if (f >= held) continue;  // never stored
     const DeferredField& field = fields[f];
-    screen_.PlaceCursor(field.place.row, field.place.column);
+    screen_.PlaceCursor(field.place);
     screen_.SetColours(field.foreground);
     if (field.pictured) {
       printer_.BeginPicturePrint(field.picture);

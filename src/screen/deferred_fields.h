@@ -4,7 +4,7 @@
 // How a write travels from a screen step to the terminal:
 //
 //   program thread
-//   1. simulation_screen.cpp: each screen operation is a table of steps
+//   1. simulation_tables.h: each screen operation is a table of steps
 //      (steps.h), flattened into actions with an exit-key poll before each.
 //   2. step_runner.h: most operations write each action at once, through the
 //      printer and the text screen, into video memory (platform/video.h).
@@ -18,11 +18,11 @@
 //      console asked for, unless frames are held (inside a step).
 //   console thread
 //   6. src/console asks for a frame once a display tick, takes it, plans what
-//      to send (render.cpp) and has ncurses send it.
+//      to send (render.cpp) and writes it to the terminal.
 //
 // A field holds one value, so an earlier run is skipped by construction;
 // that is sound because a field stands in one place and its text never
-// shrinks (see the tables in simulation_screen.cpp).
+// shrinks (see the tables in simulation_tables.h).
 #pragma once
 
 #include <array>
@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 
 #include "screen/deferred_tables.h"
@@ -50,8 +51,10 @@ class DeferredFields final {
                  std::array<std::span<const DeferredField>, kTables> tables);
 
   // Runs a deferred operation: a poll before every action and after the last,
-  // each field's value stored right after its poll; `value(argument)` gives
-  // it. A frame the console asked for is written out and taken at the end.
+  // each field's value stored right after its poll. `value` is a lambda over
+  // the table's arguments, `value.template operator()<argument>()` the
+  // field's value: the argument a constant, so that each store is one load.
+  // A frame the console asked for is written out and taken at the end.
   template <const auto& kTable, class Value>
   void Run(Value value) {
     static_assert(kTable.index < kTables && kTable.fields.size() <= kMaxFields);
@@ -83,7 +86,8 @@ class DeferredFields final {
   static void Store(Values& values, Value& value) {
     if constexpr (kTable.fieldAt[I].has_value()) {
       constexpr std::uint8_t kField = *kTable.fieldAt[I];
-      values[kField] = value(kTable.fields[kField].argument);
+      using A = typename std::remove_cvref_t<decltype(kTable)>::ArgumentType;
+      values[kField] = value.template operator()<static_cast<A>(kTable.fields[kField].argument)>();
     }
   }
   // A poll that will act on a press: records how far the run has got, then polls.

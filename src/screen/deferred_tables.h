@@ -1,23 +1,7 @@
 // The two deferred operations as tables, worked out when the program is
 // compiled from their steps (the store and write-out at run time are in
-// deferred_fields.h). How a write travels from a screen step to the terminal:
-//
-//   program thread
-//   1. simulation_screen.cpp: each screen operation is a table of steps
-//      (steps.h), flattened into actions with an exit-key poll before each.
-//   2. step_runner.h: most operations write each action at once, through the
-//      printer and the text screen, into video memory (platform/video.h).
-//   3. here, at compile time: the two operations run after every drawing
-//      become fields, and for each poll the pen and the fields stored so far;
-//      anything such an operation may not do does not build.
-//   4. deferred_fields.h: a run of one stores each field's value after its
-//      poll; WriteOut formats the fields into video memory when the console
-//      wants a frame, before any other operation, and on TextScreen::WritePending.
-//   5. text_screen.h: handing the cursor to the display takes the frame the
-//      console asked for, unless frames are held (inside a step).
-//   console thread
-//   6. src/console asks for a frame once a display tick, takes it, plans what
-//      to send (render.cpp) and has ncurses send it.
+// deferred_fields.h, which also says how a write travels from a screen step
+// to the terminal: this file is its step 3).
 #pragma once
 
 #include <array>
@@ -25,29 +9,25 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 
+#include "screen/position.h"
 #include "screen/printer.h"
 #include "screen/steps.h"
 #include "screen/text_screen.h"
 
 namespace talmorven::screen {
 
-// A cell of the text window, 1-based.
-struct Place {
-  std::uint8_t row = 1, column = 1;
-  friend bool operator==(const Place&, const Place&) = default;
-};
-
 // Where the next character goes and in which foreground.
 struct Pen {
-  Place place;
+  Position place;
   std::uint8_t foreground = 0;
   friend bool operator==(const Pen&, const Pen&) = default;
 };
 
 // One field of a deferred operation: where it stands, how it prints, in which foreground.
 struct DeferredField {
-  Place place;
+  Position place;
   std::uint8_t width = 0;  // the picture's, or three for a plain number: a sign, a digit, a blank
   std::uint8_t foreground = 0;
   std::uint8_t argument = 0;
@@ -61,7 +41,7 @@ struct DeferredField {
 // set yet is what the step before left.
 struct DeferredPoll {
   std::uint8_t done = 0;
-  std::optional<Place> place;
+  std::optional<Position> place;
   std::optional<std::uint8_t> foreground;
 };
 
@@ -74,9 +54,11 @@ struct DeferredProgress {
 };
 
 // A deferred operation: its fields, the poll before every action and after
-// the last, the field each action stores, and where a whole run leaves the screen.
-template <std::size_t kFields, std::size_t kPolls>
+// the last, the field each action stores, and where a whole run leaves the
+// screen. Its fields' arguments are of type `A`.
+template <class A, std::size_t kFields, std::size_t kPolls>
 struct DeferredTable {
+  using ArgumentType = A;
   std::uint8_t index = 0;  // which of the deferred operations
   std::array<DeferredField, kFields> fields{};
   std::array<DeferredPoll, kPolls> polls{};
@@ -86,21 +68,19 @@ struct DeferredTable {
 
 namespace detail {
 
-constexpr bool IsField(const Step& a) { return a.kind == StepKind::kNumber || a.kind == StepKind::kPlainNumber; }
-
 constexpr std::size_t FieldCount(std::span<const Step> actions) {
   std::size_t count = 0;
-  for (const Step& a : actions) count += IsField(a) ? 1 : 0;
+  for (const Step& a : actions) count += PrintsNumber(a) ? 1 : 0;
   return count;
 }
 
 // The cursor after `width` characters from `at` and the ending, as the printer moves it.
-constexpr Place After(Place at, int width, Ending ending) {
+constexpr Position After(Position at, int width, Ending ending) {
   const int room = platform::kNarrowColumns - at.column + 1;
   if (width > room) throw "a deferred field must fit its row";
-  if (width == room) at = {static_cast<std::uint8_t>(at.row + 1), 1};
-  else at.column = static_cast<std::uint8_t>(at.column + width);
-  if (ending == Ending::EndOfLine) at = {static_cast<std::uint8_t>(at.row + 1), 1};
+  if (width == room) at = {at.row + 1, 1};
+  else at.column += width;
+  if (ending == Ending::EndOfLine) at = {at.row + 1, 1};
   if (at.row >= kTextWindowRows) throw "a deferred operation must not scroll";
   return at;
 }
@@ -119,7 +99,7 @@ constexpr bool Pass(const Step& a, DeferredPoll& at, DeferredField& field) {
     case StepKind::kMove:
       if (a.row < 1 || a.row >= kTextWindowRows || a.column < 1 || a.column > platform::kNarrowColumns)
         throw "a deferred move stays inside the text window";
-      at.place = Place{a.row, a.column};
+      at.place = Position{a.row, a.column};
       return false;
     case StepKind::kEmptyLine:
       if (!at.place) throw "an empty line needs a known place";
@@ -146,7 +126,8 @@ constexpr bool Pass(const Step& a, DeferredPoll& at, DeferredField& field) {
 // place and foreground, and the end leaves both known.
 template <const auto& kActions>
 consteval auto DeriveDeferred(std::uint8_t index, std::optional<Pen> entry = std::nullopt) {
-  DeferredTable<detail::FieldCount(kActions), kActions.size() + 1> table{.index = index};
+  using A = typename std::remove_cvref_t<decltype(kActions)>::ArgumentType;
+  DeferredTable<A, detail::FieldCount(kActions.steps), kActions.size() + 1> table{.index = index};
   DeferredPoll at;
   if (entry) at.place = entry->place, at.foreground = entry->foreground;
   for (std::size_t k = 0; k < kActions.size(); ++k) {
@@ -167,7 +148,7 @@ template <std::size_t N>
 constexpr bool FieldsApart(const std::array<DeferredField, N>& fields) {
   for (std::size_t i = 0; i < N; ++i) {
     for (std::size_t j = i + 1; j < N; ++j) {
-      const Place a = fields[i].place, b = fields[j].place;
+      const Position a = fields[i].place, b = fields[j].place;
       if (a.row == b.row && a.column < b.column + fields[j].width && b.column < a.column + fields[i].width)
         return false;
     }

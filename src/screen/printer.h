@@ -23,11 +23,6 @@ class Printer {
  public:
   explicit Printer(TextScreen& screen) : screen_(screen) {}
 
-  // Writes a character at the cursor and advances it, wrapping after the last column.
-  void PutCharacter(char character) {
-    PutAll({&character, 1});
-    screen_.SyncCursor();
-  }
   // Cursor to column 1 of the next row; on rows 24 and 25 the text window scrolls.
   void LineEnd() {
     screen_.AdvanceLine();
@@ -66,15 +61,14 @@ class Printer {
   // as putting them one by one, with one row write per part.
   void PutAll(std::string_view text) {
     for (;;) {
-      const int row = screen_.CursorRow();
-      const int column = screen_.CursorColumn();
-      const auto room = static_cast<std::size_t>(screen_.Width() - column + 1);
+      const Position at = screen_.Cursor();
+      const auto room = static_cast<std::size_t>(screen_.Width() - at.column + 1);
       if (text.size() < room) {
-        screen_.WriteCells(row, column, text);
-        screen_.PlaceCursor(row, column + static_cast<int>(text.size()));
+        screen_.WriteCells(at, text);
+        screen_.PlaceCursor({at.row, at.column + static_cast<int>(text.size())});
         return;
       }
-      screen_.WriteCells(row, column, text.substr(0, room));
+      screen_.WriteCells(at, text.substr(0, room));
       text.remove_prefix(room);
       screen_.AdvanceLine();  // the last column was written: the wrap comes at once
       if (text.empty()) return;
@@ -83,7 +77,7 @@ class Printer {
 
   // An item longer than the rest of the row starts on the next one, unless it starts a row.
   void Fit(std::size_t length) {
-    const int column = screen_.CursorColumn();
+    const int column = screen_.Cursor().column;
     const auto room = static_cast<std::size_t>(screen_.Width() - column + 1);
     if (length > room && column != 1) screen_.AdvanceLine();
   }

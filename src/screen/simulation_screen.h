@@ -1,14 +1,15 @@
 // The simulator's fixed 40-column screen: the title, the player's
 // combination, the count with the latest drawing, the four tallies, the last
 // winning drawing, the exit bar and the end message. Each operation is a
-// table of steps (screen/steps.h); the tables are in the .cpp file.
+// table of steps (screen/steps.h); the tables are in simulation_tables.h.
 //
 // The two operations that run after every drawing keep their fields as values
 // (screen/deferred_fields.h), written out when the console asks for a frame,
 // before any other operation, when the run ends and on WritePending.
 #pragma once
 
-#include <span>
+#include <array>
+#include <cstddef>
 
 #include "screen/deferred_fields.h"
 #include "screen/printer.h"
@@ -39,24 +40,13 @@ class SimulationScreen final : public sim::SimulationView, public PendingWrites 
   // Gives back an 80-column screen cleared brown on brown.
   void RestoreScreen() override;
 
-  // Prints six numbers in fields of four columns from the cursor, then ends the line.
-  void PrintCombination(const sim::Combination& numbers);
-  // Draws the black-on-cyan exit bar on row 24 and leaves black on brown in force.
-  void ShowExitBar();
-
-  // The deferred fields of ShowDrawResult and ShowWinningDraw, and their tables
-  // as actions, which tests run step by step as the reference.
-  static std::span<const DeferredField> DrawResultFields();
-  static std::span<const DeferredField> WinningDrawFields();
-  static std::span<const Step> DrawResultSteps();
-  static std::span<const Step> WinningDrawSteps();
-
   // Writes the deferred fields that changed into video memory, with frames held; TextScreen::WritePending calls it.
   void WriteOut() override { deferred_.WriteOut(); }
 
  private:
   // Writes out the deferred fields, then runs a table at once.
-  void RunNow(std::span<const Step> actions, const StepRunner::Arguments& arguments);
+  template <class A, std::size_t kSteps, std::size_t kArguments>
+  void RunNow(const Actions<A, kSteps, kArguments>& table, const std::array<sim::Single, kArguments>& arguments);
 
   TextScreen& screen_;
   StepRunner runner_;

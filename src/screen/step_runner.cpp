@@ -2,7 +2,7 @@
 
 namespace talmorven::screen {
 
-void StepRunner::RunNow(std::span<const Step> actions, const Arguments& arguments) {
+void StepRunner::Run(std::span<const Step> actions, std::span<const sim::Single> arguments) {
   for (const Step& action : actions) {
     trap_.PollExitKey();
     {
@@ -15,7 +15,7 @@ void StepRunner::RunNow(std::span<const Step> actions, const Arguments& argument
   trap_.PollExitKey();
 }
 
-void StepRunner::Apply(const Step& action, const Arguments& arguments) {
+void StepRunner::Apply(const Step& action, std::span<const sim::Single> arguments) {
   switch (action.kind) {
     case StepKind::kPause:
     case StepKind::kCall:  // expanded by Flatten

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 
 #include "screen/printer.h"
@@ -19,18 +20,19 @@ namespace talmorven::screen {
 
 class StepRunner final {
  public:
-  // The values a table's number steps print, by argument number.
-  using Arguments = std::array<sim::Single, 11>;
-
   StepRunner(TextScreen& screen, Printer& printer, sim::ExitKeyTrap& trap)
       : screen_(screen), printer_(printer), trap_(trap) {}
 
-  // Runs a table now.
-  void RunNow(std::span<const Step> actions, const Arguments& arguments);
+  // Runs a table now, with a value for each of its arguments: Flatten has
+  // checked that every step's argument is one of them.
+  template <class A, std::size_t kSteps, std::size_t kArguments>
+  void RunNow(const Actions<A, kSteps, kArguments>& table, const std::array<sim::Single, kArguments>& arguments) {
+    Run(table.steps, arguments);
+  }
 
  private:
-  // Carries out one action on the text screen.
-  void Apply(const Step& action, const Arguments& arguments);
+  void Run(std::span<const Step> actions, std::span<const sim::Single> arguments);
+  void Apply(const Step& action, std::span<const sim::Single> arguments);
 
   TextScreen& screen_;
   Printer& printer_;

@@ -6,10 +6,15 @@
 // Tables may call tables; Flatten turns one into the flat list of actions a
 // run goes through, each after one poll, so that a place in a run is one index.
 //
-// A table changed in simulation_screen.cpp is checked by:
-// - the build, for the two deferred tables (ShowDrawResult, ShowWinningDraw):
-//   a step their fields cannot be kept through, or two fields that overlap,
-//   does not compile (deferred_tables.h);
+// A table's number steps name their arguments by an enum of its own, and
+// Flatten is told the last one: an argument past it, through a call or
+// otherwise, does not build, and a run is handed exactly that many values.
+//
+// A table changed in simulation_tables.h is checked by:
+// - the build: for every table, an argument past its last (Flatten); for
+//   the two deferred tables (ShowDrawResult, ShowWinningDraw), a step their
+//   fields cannot be kept through, or two fields that overlap
+//   (deferred_tables.h); tests/screen/wont_build.cpp shows each refused;
 // - screen_test: the text, colours and cursor of each screen against the
 //   examples (SimulationScreen*), the deferred fields' places, widths and
 //   never-shrinking values, and a deferred run against the same table written
@@ -25,6 +30,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 #include "screen/number_picture.h"
 #include "screen/printer.h"
@@ -78,16 +84,49 @@ constexpr Step TabText(std::uint8_t column, std::string_view text, Ending ending
   return {.kind = StepKind::kTabText, .column = column, .ending = ending, .text = text};
 }
 constexpr Step EmptyLine() { return {.kind = StepKind::kEmptyLine}; }
-constexpr Step Number(std::uint8_t argument, NumberPicture picture, Ending ending) {
-  return {.kind = StepKind::kNumber, .argument = argument, .ending = ending, .picture = picture};
+// A table's arguments: an enum of its own, numbered from 0.
+template <class A>
+concept Argument = std::is_enum_v<A> && !std::is_convertible_v<A, int> &&
+                   std::is_same_v<std::underlying_type_t<A>, std::uint8_t>;
+
+template <Argument A>
+constexpr std::uint8_t ArgumentNumber(A argument) {
+  return static_cast<std::uint8_t>(argument);
 }
-constexpr Step PlainNumber(std::uint8_t argument, Ending ending) {
-  return {.kind = StepKind::kPlainNumber, .argument = argument, .ending = ending};
+
+template <Argument A>
+constexpr Step Number(A argument, NumberPicture picture, Ending ending) {
+  return {.kind = StepKind::kNumber, .argument = ArgumentNumber(argument), .ending = ending, .picture = picture};
 }
+template <Argument A>
+constexpr Step PlainNumber(A argument, Ending ending) {
+  return {.kind = StepKind::kPlainNumber, .argument = ArgumentNumber(argument), .ending = ending};
+}
+// Calls a table whose arguments are the caller's from `first` on.
 template <std::size_t N>
-constexpr Step Call(const Step (&steps)[N], std::uint8_t firstArgument = 0) {
-  return {.kind = StepKind::kCall, .argument = firstArgument, .called = steps, .calledLength = N};
+constexpr Step Call(const Step (&steps)[N]) {
+  return {.kind = StepKind::kCall, .called = steps, .calledLength = N};
 }
+template <std::size_t N, Argument A>
+constexpr Step Call(const Step (&steps)[N], A first) {
+  return {.kind = StepKind::kCall, .argument = ArgumentNumber(first), .called = steps, .calledLength = N};
+}
+
+// The arguments of a table that prints no numbers.
+enum class NoArgument : std::uint8_t {};
+
+// A table's actions as a run goes through them, and its arguments: `kArguments` of type `A`.
+template <class A, std::size_t kSteps, std::size_t kArguments>
+struct Actions {
+  using ArgumentType = A;
+  static constexpr std::size_t kArgumentCount = kArguments;
+  std::array<Step, kSteps> steps{};
+
+  constexpr std::size_t size() const { return kSteps; }
+  constexpr const Step& operator[](std::size_t k) const { return steps[k]; }
+  constexpr auto begin() const { return steps.begin(); }
+  constexpr auto end() const { return steps.end(); }
+};
 
 namespace detail {
 
@@ -113,15 +152,36 @@ constexpr void Append(std::span<const Step> steps, std::uint8_t first, std::arra
   }
 }
 
+constexpr bool PrintsNumber(const Step& step) {
+  return step.kind == StepKind::kNumber || step.kind == StepKind::kPlainNumber;
+}
+
 }  // namespace detail
 
-// The actions of a table in the order a run goes through them, calls expanded.
-template <const auto& kSteps>
-constexpr auto Flatten() {
-  std::array<Step, detail::ActionCount(kSteps)> actions{};
+namespace detail {
+
+template <const auto& kSteps, class A, std::size_t kArguments>
+consteval auto Flatten() {
+  Actions<A, ActionCount(kSteps), kArguments> actions{};
   std::size_t at = 0;
-  detail::Append(std::span<const Step>(kSteps), 0, actions, at);
+  Append(std::span<const Step>(kSteps), 0, actions.steps, at);
+  for (const Step& step : actions.steps) {
+    if (PrintsNumber(step) && step.argument >= kArguments) throw "a step's argument is past the table's last";
+  }
   return actions;
+}
+
+}  // namespace detail
+
+// The actions of a table in the order a run goes through them, calls
+// expanded; its arguments run up to `kLast`, or it has none.
+template <const auto& kSteps>
+consteval auto Flatten() {
+  return detail::Flatten<kSteps, NoArgument, 0>();
+}
+template <const auto& kSteps, Argument auto kLast>
+consteval auto Flatten() {
+  return detail::Flatten<kSteps, decltype(kLast), ArgumentNumber(kLast) + std::size_t{1}>();
 }
 
 }  // namespace talmorven::screen

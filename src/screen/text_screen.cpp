@@ -1,6 +1,7 @@
 #include "screen/text_screen.h"
 
 #include <array>
+#include <optional>
 
 #include "platform/exit_status.h"
 
@@ -30,8 +31,8 @@ void TextScreen::SetWidth(std::uint16_t columns) {
   if (mode.narrow == mode.wide) return;  // a display of one width: the monochrome one
   video_.SetMode(columns == platform::kWideColumns ? mode.wide : mode.narrow);
   width_ = columns;
-  BlankRow(kRows, kKeyLineOffCharacter);
-  SetCursorPosition(1, 1);
+  BlankKeyLine();
+  SetCursorPosition({1, 1});
 }
 
 void TextScreen::SetColours(std::uint16_t foreground) {
@@ -55,13 +56,14 @@ void TextScreen::ApplyColours(std::uint16_t foreground, std::uint16_t background
 
 void TextScreen::ClearScreen() {
   video_.Blank(0, kTextWindowRows - 1, {' ', colours_.attribute});
-  BlankRow(kRows, kKeyLineOffCharacter);
-  SetCursorPosition(1, 1);
+  BlankKeyLine();
+  SetCursorPosition({1, 1});
 }
 
 void TextScreen::MoveCursor(std::uint16_t row, std::uint16_t column) {
-  if (row < 1 || row > kRows || column < 1 || column > width_) IllegalFunctionCall();
-  SetCursorPosition(row, column);
+  const std::optional<Position> at = CheckedPosition(row, column, width_);
+  if (!at) IllegalFunctionCall();
+  SetCursorPosition(*at);
 }
 
 void TextScreen::ScrollTextWindow() { video_.ScrollUp(0, kTextWindowRows - 1, {' ', colours_.attribute}); }
@@ -69,16 +71,18 @@ void TextScreen::ScrollTextWindow() { video_.ScrollUp(0, kTextWindowRows - 1, {'
 void TextScreen::ClearForStart() {
   colours_ = ColourState{};
   video_.Blank(0, kRows - 1, {' ', colours_.attribute});
-  SetCursorPosition(1, 1);
+  SetCursorPosition({1, 1});
 }
 
-void TextScreen::BlankRow(int row, std::uint8_t character) { video_.Blank(row - 1, row - 1, {character, colours_.attribute}); }
+void TextScreen::BlankKeyLine() {
+  const int row = Position{kRows, 1}.Cell().row;
+  video_.Blank(row, row, {kKeyLineOffCharacter, colours_.attribute});
+}
 
 // Shows the error on a line of its own, in the colours in force, and ends the run.
 void TextScreen::IllegalFunctionCall() {
-  if (column_ != 1) AdvanceLine();
-  int column = 1;
-  for (const char c : kIllegalFunctionCall) WriteCell(row_, column++, c);
+  if (cursor_.column != 1) AdvanceLine();
+  WriteCells({cursor_.row, 1}, kIllegalFunctionCall);
   AdvanceLine();
   SyncCursor();
   process_.Fail(platform::exit_status::kRunTimeError, kIllegalFunctionCall.data());

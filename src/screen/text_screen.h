@@ -2,9 +2,10 @@
 // adapter, with the colour numbers, the text attribute, the cursor and the
 // function-key line flag kept here.
 //
-// Rows and columns are 1-based. The cursor is kept here and handed to the
-// adapter once at the end of each operation that moves it: the adapter takes
-// its frames at cursor moves, so a frame never shows half a text or number.
+// Positions count from 1 (screen/position.h). The cursor is kept here and
+// handed to the adapter once at the end of each operation that moves it: the
+// adapter takes its frames at cursor moves, so a frame never shows half a
+// text or number.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "platform/process.h"
 #include "platform/video.h"
+#include "screen/position.h"
 
 namespace talmorven::screen {
 
@@ -55,40 +57,36 @@ class TextScreen {
   void HideKeyLine() {}
   // Blanks all 25 rows in the text attribute and puts the cursor at 1,1.
   void ClearScreen();
-  // Moves the cursor to a checked position.
+  // Moves the cursor; a row or column outside the screen ends the run with
+  // "Illegal function call".
   void MoveCursor(std::uint16_t row, std::uint16_t column);
 
   // Stores a character with the text attribute; the cursor stays.
-  void WriteCell(int row, int column, char character) {
-    video_.WriteCell(row - 1, column - 1, {static_cast<std::uint8_t>(character), colours_.attribute});
+  void WriteCell(Position at, char character) {
+    video_.WriteCell(at.Cell(), {static_cast<std::uint8_t>(character), colours_.attribute});
   }
   // Stores a run of characters from a cell on, all on that row; the cursor stays.
-  void WriteCells(int row, int column, std::string_view text) {
-    video_.WriteRow(row - 1, column - 1, text, colours_.attribute);
-  }
+  void WriteCells(Position from, std::string_view text) { video_.WriteRow(from.Cell(), text, colours_.attribute); }
   // Moves rows 2 to 24 up by one and blanks row 24 in the text attribute.
   void ScrollTextWindow();
 
   // Places the cursor without checks and shows it there.
-  void SetCursorPosition(int row, int column) {
-    PlaceCursor(row, column);
+  void SetCursorPosition(Position at) {
+    PlaceCursor(at);
     SyncCursor();
   }
   // Places the cursor without checks or showing it; printing shows it once per item.
-  void PlaceCursor(int row, int column) {
-    row_ = row;
-    column_ = column;
-  }
+  void PlaceCursor(Position at) { cursor_ = at; }
   // Hands the cursor to the display: the point where a whole step is done.
-  void SyncCursor() { video_.SetCursorPosition(row_ - 1, column_ - 1); }
+  void SyncCursor() { video_.SetCursorPosition(cursor_.Cell()); }
   // The cursor step of a line end: column 1 of the next row, scrolling at the bottom.
   void AdvanceLine() {
-    column_ = 1;
-    if (row_ < kTextWindowRows) {
-      ++row_;
+    cursor_.column = 1;
+    if (cursor_.row < kTextWindowRows) {
+      ++cursor_.row;
     } else {
       ScrollTextWindow();
-      row_ = kTextWindowRows;
+      cursor_.row = kTextWindowRows;
     }
   }
 
@@ -108,13 +106,9 @@ class TextScreen {
   // The start of a run: colours 7 on 0, border 0, every cell blank in 7, cursor at 1,1.
   void ClearForStart();
 
-  int CursorRow() const { return row_; }
-  int CursorColumn() const { return column_; }
+  Position Cursor() const { return cursor_; }
   int Width() const { return width_; }
-  std::uint8_t Attribute() const { return colours_.attribute; }
-  std::uint8_t Foreground() const { return colours_.foreground; }
-  std::uint8_t Background() const { return colours_.background; }
-  std::uint8_t Border() const { return colours_.border; }
+  const ColourState& Colours() const { return colours_; }
 
   // The colour state of three colour numbers: the attribute of the foreground
   // (16 to 31 blinking) and the background (8 to 15 show 8 lower).
@@ -125,7 +119,8 @@ class TextScreen {
 
  private:
   void ApplyColours(std::uint16_t foreground, std::uint16_t background, std::uint16_t border);
-  void BlankRow(int row, std::uint8_t character);
+  // Row 25, where the function-key line would stand: code 0 in the text attribute.
+  void BlankKeyLine();
   [[noreturn]] void IllegalFunctionCall();
 
   platform::VideoAdapter& video_;
@@ -133,8 +128,7 @@ class TextScreen {
   int width_;
   ColourState colours_;
   PendingWrites* pending_ = nullptr;
-  int row_ = 1;
-  int column_ = 1;
+  Position cursor_;
 };
 
 }  // namespace talmorven::screen

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -16,11 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "sim/drawing_number.h"
 #include "sim/game.h"
 #include "sim/interfaces.h"
 #include "sim/numbers.h"
 #include "sim/screen_values.h"
 #include "sim/unpolled_drawing.h"
+
+namespace talmorven::testing {
+struct CycleProbe;
+}  // namespace talmorven::testing
 
 namespace talmorven::sim {
 
@@ -32,24 +36,6 @@ inline constexpr std::uint64_t kReportEvery = 1 << 14;
 inline Single CountedTo(std::uint64_t n) {
   constexpr std::uint64_t kStops = std::uint64_t{1} << std::numeric_limits<Single>::digits;
   return static_cast<Single>(std::min(n, kStops));
-}
-
-// The numbers of the next drawing as a mask, bit n for number n: the
-// drawing the run makes, without its order, its sort or a poll. Advances the
-// generator past it.
-template <class Generator>
-[[gnu::always_inline]] inline std::uint64_t NextNumbers(Generator& generator) {
-  std::uint64_t numbers = 0;
-#pragma GCC unroll 6
-  for (int entry = 1; entry <= kEntries; ++entry) {
-    for (;;) {
-      const std::uint64_t bit = std::uint64_t{1} << DrawnNumber(generator.NextRandom());
-      if ((numbers & bit) != 0) continue;
-      numbers |= bit;
-      break;
-    }
-  }
-  return numbers;
 }
 
 // The drawings' first pass, up to the first start state seen twice (or six
@@ -66,17 +52,14 @@ class DrawingCycle {
   DrawingCycle(const Generator& generator, const Game& game, Progress&& progress) {
     FirstPass(generator, game, progress);
   }
-  // The same for the game without a seed or numbers of its own.
-  template <class Progress>
-  DrawingCycle(const Generator& generator, Progress&& progress) : DrawingCycle(generator, Game{}, progress) {}
 
-  // The screen once drawing `asked` (from 1) is complete; after six hits, the
-  // screen of that drawing, the last there is, in the final wait.
-  ScreenValues At(std::uint64_t asked) const {
-    const std::uint64_t n = sixHits_ != 0 ? std::min(asked, sixHits_) : asked;
+  // The screen once drawing `asked` is complete; after six hits, the screen
+  // of that drawing, the last there is, in the final wait.
+  ScreenValues At(DrawingNumber asked) const {
+    const std::uint64_t n = sixHits_ ? std::min(asked.Value(), *sixHits_) : asked.Value();
     const std::uint64_t laps = n < repeat_ ? 0 : (n - start_) / (repeat_ - start_);
     const std::uint64_t same = n < repeat_ ? n : start_ + (n - start_) % (repeat_ - start_);
-    ScreenValues v{.drawing = n, .count = CountedTo(n), .player = selected_, .drawn = Redraw(same).drawn,
+    ScreenValues v{.drawing = n, .count = CountedTo(n), .selected = selected_, .drawn = Redraw(same).drawn,
                    .tallies = {}, .lastWinning = std::nullopt, .theEnd = n == sixHits_};
     const Counts before = Before(same + 1), lap = Minus(Before(repeat_), Before(start_));
     for (std::size_t h = 0; h < v.tallies.size(); ++h) v.tallies[h] = CountedTo(before[h] + laps * lap[h]);
@@ -84,23 +67,32 @@ class DrawingCycle {
     return v;
   }
 
-  std::uint64_t CycleStart() const { return start_; }  // the first drawing that comes back
-  std::uint64_t Repeat() const { return repeat_; }     // the first drawing that repeats an earlier one
   // The drawing with six hits that ends the run, if one does.
-  std::optional<std::uint64_t> EndsAt() const {
-    return sixHits_ != 0 ? std::optional(sixHits_) : std::nullopt;
-  }
-  // The drawings the search drew: the first pass's and those that found where the cycle starts.
-  std::uint64_t Searched() const { return searched_; }
+  std::optional<std::uint64_t> EndsAt() const { return sixHits_; }
 
  private:
+  // Where the cycle lies and how far the search went: what the tests check
+  // and the benchmark counts, which the run itself never needs.
+  friend struct testing::CycleProbe;
+
   using Counts = std::array<std::uint64_t, 4>;
   // The winning drawings' counts are kept every so many of them; those in between are counted.
   static constexpr std::size_t kCountEvery = 1 << 8;
 
+  // Whether two masks share three numbers or more: with the two lowest they
+  // share taken out, any is left. No loop: the first pass looks at every
+  // drawing, and most share fewer than three, which a loop that counted them
+  // would mispredict at its end.
+  static bool ThreeOrMoreCommon(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t common = a & b;
+    common &= common - 1;
+    common &= common - 1;
+    return common != 0;
+  }
+
   template <class Progress>
   void FirstPass(Generator generator, const Game& game, Progress& progress) {
-    selected_ = PlayersCombination(generator, game);
+    selected_ = SelectedCombination(generator, game);
     const std::uint64_t selected = MaskOf(selected_);
     // One bit a state: 2 MiB for the 2^24 states of the program's generator.
     std::vector<std::uint64_t> seen((Generator::kStates + 63) / 64);
@@ -111,8 +103,9 @@ class DrawingCycle {
       if ((word & bit) != 0) [[unlikely]] return Close(k, state);
       word |= bit;
       if ((k - 1) % kKeepEvery == 0) [[unlikely]] kept_.push_back(state);
-      const int hits = std::popcount(NextNumbers(generator) & selected);
-      if (hits > 2) [[unlikely]] {
+      const std::uint64_t drawn = NextNumbers(generator);
+      if (ThreeOrMoreCommon(drawn, selected)) [[unlikely]] {
+        const int hits = fast::CommonNumbers(drawn, selected);
         Add(k, hits);
         if (hits == kEntries) return EndAt(k);
       }
@@ -186,7 +179,7 @@ class DrawingCycle {
   // Drawing `k` of the first pass, drawn again from the nearest start state kept before it.
   DrawingOutcome Redraw(std::uint64_t k) const {
     const std::uint64_t from = (k - 1) / kKeepEvery;
-    Generator generator(kept_[from]);
+    Generator generator(kept_[static_cast<std::size_t>(from)]);
     for (std::uint64_t i = from * kKeepEvery + 1; i < k; ++i) NextNumbers(generator);
     return NextDrawing(generator, MaskOf(selected_));
   }
@@ -214,7 +207,10 @@ class DrawingCycle {
   }
 
   Combination selected_{};
-  std::uint64_t start_ = 0, repeat_ = 0, sixHits_ = 0, searched_ = 0;
+  std::uint64_t start_ = 0;   // the first drawing that comes back
+  std::uint64_t repeat_ = 0;  // the first drawing that repeats an earlier one
+  std::optional<std::uint64_t> sixHits_;
+  std::uint64_t searched_ = 0;  // the first pass's drawings and those that found where the cycle starts
   std::vector<std::uint32_t> kept_;  // the start states of drawings 1, 1 + kKeepEvery, ...
   std::vector<std::uint32_t> wins_;  // the winning drawings of the first pass, in order
   std::vector<Counts> counted_;      // the winning drawings of each kind before wins_[i * kCountEvery]

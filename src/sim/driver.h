@@ -28,7 +28,7 @@ class Driver final : private ExitHandler {
  public:
   Driver(SimulationView& view, ExitKeyTrap& trap, ProgramLifecycle& program, Generator& generator,
          const Game& game = {})
-      : view_(view), trap_(trap), program_(program), generator_(generator), numbers_(game.numbers) {
+      : view_(view), trap_(trap), program_(program), generator_(generator), selected_(game.selected) {
     state_.SeedValue = game.seed;
   }
 
@@ -64,7 +64,7 @@ class Driver final : private ExitHandler {
     Poll();
     for (int index = 1; index <= kEntries; ++index) {
       Poll();
-      state_.SelectedList[index] = numbers_ ? (*numbers_)[index - 1] : state_.DrawnList[index];
+      state_.SelectedList[index] = selected_ ? (*selected_)[index - 1] : state_.DrawnList[index];
     }
     Poll();
     view_.ShowStartScreen(state_.Selected());
@@ -129,7 +129,7 @@ class Driver final : private ExitHandler {
   ExitKeyTrap& trap_;
   ProgramLifecycle& program_;
   Generator& generator_;
-  std::optional<Combination> numbers_;  // the player's own, which take the first pick's place
+  std::optional<Combination> selected_;  // the player's own, which take the first pick's place
   ProgramState state_;
 };
 

@@ -1,12 +1,21 @@
-// The routines the program runs: the literal ones of the tests' reference
-// (tests/support/reference/literal_drawing.h) with the same polls, in the
-// same places and number, over a RegisterState held in registers. A poll is `poll(s)`, or `poll(s, point)` where the literal
-// routine would hold another hit count or tally than the registers do.
+// The routines the program runs, and the plain steps whose effect and polls
+// they keep. Written out plainly, a drawing draws six numbers, comparing each
+// new one with the entries before it, from the nearest down, until a repeat;
+// the winners are sorted in fifteen comparisons; the hits are counted in 36
+// comparisons of drawn and selected numbers, a hit at a time, and then the
+// four tallies are looked at in turn. The exit key is polled at the top of
+// every loop pass, before every draw and before each step outside a loop:
+// about a hundred polls a drawing, and the run may end at any of them.
 //
-// What is faster: repeats are found in a mask of the numbers drawn so far and
-// the hits by counting the bits the drawing's mask shares with the player's;
-// the comparisons those replace still make their polls. The loops of polls
-// are unrolled: a loop costs more instructions a poll than the poll itself.
+// These routines make the same polls, in the same places and number, over a
+// RegisterState held in registers. What is faster: repeats are found in a
+// mask of the numbers drawn so far and the hits by counting the bits the
+// drawing's mask shares with the player's; the comparisons those replace
+// still make their polls. A poll is `poll(s)`, or `poll(s, point)` where the
+// plain steps would hold another hit count or tally than the registers do
+// (sim/register_state.h). The loops of polls are unrolled: a loop costs more
+// instructions a poll than the poll itself. The tests hold each routine to
+// the plain steps, poll by poll.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +61,7 @@ template <class Generator, class Poll>
       poll(s);
       const int number = DrawnNumber(generator.NextRandom());
       s.drawn[outer] = static_cast<Single>(number);
-      // The literal routine compares from entry outer-1 down to the repeat, if any.
+      // The plain steps compare from entry outer-1 down to the repeat, if any.
       if ((earlier >> number & 1) == 0) {
         Polls(s, poll, outer - 1);
         earlier |= std::uint64_t{1} << number;
@@ -66,7 +75,7 @@ template <class Generator, class Poll>
   s.numbers = earlier;
 }
 
-// Puts entries 1..6 in ascending order: the literal fifteen comparisons.
+// Puts entries 1..6 in ascending order: the plain fifteen comparisons.
 template <class Poll>
 [[gnu::always_inline]] inline void SortCombination(RegisterState& s, Poll poll) {
   for (int outer = 2; outer <= kEntries; ++outer) {

@@ -12,8 +12,9 @@ namespace talmorven::sim {
 
 struct Game {
   std::int16_t seed = 0;
-  // Six different numbers from 1 to 49, ascending; none: the first pick's.
-  std::optional<Combination> numbers;
+  // The player's combination as chosen with --numbers: six different numbers
+  // from 1 to 49, ascending. None: the first pick is the player's.
+  std::optional<Combination> selected;
   friend bool operator==(const Game&, const Game&) = default;
 };
 

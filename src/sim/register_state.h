@@ -1,8 +1,19 @@
 // The state of a run as the fast routines (sim/fast_drawing.h) hold it: in
-// locals, so in registers, inside the loop. Nothing is stored before a poll;
-// a poll whose press is ready hands the state over (HandOver) to the program
-// state, exactly as the literal routines of the tests' reference hold it at
-// that poll, and only then acts on the press.
+// locals, so in registers, inside the loop.
+//
+// The program state is what the plain steps of a drawing hold, and a poll is
+// the one place inside a drawing where it can be seen: F1 ends the run at a
+// poll, in the middle of a routine. So between polls the loop stores
+// nothing, and a poll whose press is ready first hands the state over
+// (HandOver) to the program state as the plain steps hold it at that poll,
+// then acts on the press. Only that poll pays for the hand-over; every other
+// costs one load and a branch.
+//
+// The registers hold what the plain steps hold at every poll but those of
+// CountHits: the plain steps add the hits one comparison at a time and raise
+// the tally after looking at it, where the fast routine has every hit at
+// once and raises the tally at the end. Each of those polls is a poll point,
+// which says what the plain steps hold there.
 #pragma once
 
 #include <array>
@@ -52,8 +63,8 @@ inline void Store(const RegisterState& held, ProgramState& s) {
   s.WinFlag = kFlagText[static_cast<int>(held.win)];
 }
 
-// Where a poll of CountHits stands, for the two values the fast routine
-// works out at once and the literal one step by step.
+// What the plain steps hold at a poll of CountHits, in the two values the
+// fast routine works out at once.
 struct PollPoint {
   std::int8_t comparisons;  // comparisons made so far, each adding its hit; -1: the hit count as held
   std::int8_t tallyBelow;   // 3 <= hits < this: the tally is raised already; 0: as held
@@ -61,9 +72,12 @@ struct PollPoint {
 
 // Any poll but those below: everything as held.
 inline constexpr int kAsHeld = 0;
-// CountHits' poll before comparison `inner` of drawn entry `outer`; inner 0 is the poll before the row.
+// CountHits' poll before comparison `inner` of drawn entry `outer`; inner 0
+// is the poll before the row. The comparisons of the rows before, and those
+// before `inner` in this row, are made: the hit count holds their hits.
 constexpr int ComparisonPoint(int outer, int inner) { return 1 + 7 * (outer - 1) + inner; }
-// CountHits' poll before the tally for `hits` hits is looked at.
+// CountHits' poll before the tally for `hits` hits is looked at: the hit
+// count is whole, and the tally of a count below `hits` is raised already.
 constexpr int TallyPoint(int hits) { return ComparisonPoint(6, 6) + hits - 2; }
 
 // The one table of poll points, indexed as above.
@@ -89,7 +103,7 @@ inline Single HitsAmong(const ProgramState& s, int comparisons) {
   return hits;
 }
 
-// Writes the state into the program state as the literal routines hold it at poll `point`.
+// Writes the state into the program state as the plain steps hold it at poll `point`.
 inline void HandOver(const RegisterState& held, int point, ProgramState& s) {
   Store(held, s);
   const PollPoint at = kPollPoints[point];

@@ -22,7 +22,7 @@ struct WinningDrawing {
 struct ScreenValues {
   std::uint64_t drawing = 0;  // the drawing shown, counted in 64 bits: past the end, the last
   Single count = 0;           // the count as the screen shows it: it stops at 16,777,216
-  Combination player{};       // the player's combination
+  Combination selected{};     // the player's combination
   Combination drawn{};        // the latest drawing, in the order drawn
   Tallies tallies{};          // drawings with 3, 4, 5 and 6 hits, as shown
   std::optional<WinningDrawing> lastWinning;  // none before the first win

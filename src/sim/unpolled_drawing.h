@@ -30,13 +30,22 @@ struct DrawingOutcome {
 // pick, which is the player's combination unless the game names its own;
 // leaves the generator at the start of drawing 1.
 template <class Generator>
-Combination PlayersCombination(Generator& generator, const Game& game) {
+Combination SelectedCombination(Generator& generator, const Game& game) {
   generator.Randomize(SeedFrom(static_cast<Single>(game.seed)));
   RegisterState s;
   fast::DrawCombination(s, generator, NoPoll{});
   fast::SortCombination(s, NoPoll{});
-  if (game.numbers) return *game.numbers;
+  if (game.selected) return *game.selected;
   return {s.drawn[1], s.drawn[2], s.drawn[3], s.drawn[4], s.drawn[5], s.drawn[6]};
+}
+
+// The numbers of the next drawing as a mask, bit n for number n, without
+// their order, their sort or a count of hits. Advances the generator past it.
+template <class Generator>
+[[gnu::always_inline]] inline std::uint64_t NextNumbers(Generator& generator) {
+  RegisterState s;
+  fast::DrawCombination(s, generator, NoPoll{});
+  return s.numbers;
 }
 
 // The next drawing against the player's numbers `selected`; advances the generator past it.

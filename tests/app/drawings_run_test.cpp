@@ -107,10 +107,10 @@ TEST(DrawingsRun, SixHitsStopTheRunInTheFinalWaitWithTheLastDrawingShown) {
 
 TEST(DrawingsRun, ScreenTextTrimsEachRowAndShowsCodeZeroAsABlank) {
   platform::VideoAdapter video(1);  // 40 columns
-  video.WriteRow(0, 0, std::string_view("a b  ", 5), 0x07);
-  video.WriteRow(1, 3, std::string_view("x\0y\0\0", 5), 0x07);
-  video.WriteCell(2, 39, {'z', 0x07});
-  video.WriteCell(3, 0, {0xB3, 0x07});  // outside ASCII
+  video.WriteRow({0, 0}, std::string_view("a b  ", 5), 0x07);
+  video.WriteRow({1, 3}, std::string_view("x\0y\0\0", 5), 0x07);
+  video.WriteCell({2, 39}, {'z', 0x07});
+  video.WriteCell({3, 0}, {0xB3, 0x07});  // outside ASCII
   video.Blank(4, 24, {0, 0x07});
   const std::string text = ScreenText(video.Capture());
   const std::vector<std::string> lines = Lines(text);
@@ -123,7 +123,7 @@ TEST(DrawingsRun, ScreenTextTrimsEachRowAndShowsCodeZeroAsABlank) {
   EXPECT_EQ(text.back(), '\n');
 
   video.SetMode(3);  // 80 columns: the whole width counts
-  video.WriteCell(0, 79, {'e', 0x07});
+  video.WriteCell({0, 79}, {'e', 0x07});
   EXPECT_EQ(Lines(ScreenText(video.Capture()))[0], std::string(79, ' ') + "e");
 }
 

@@ -9,6 +9,7 @@
 #include "app/drawings_run.h"
 #include "app/json_line.h"
 #include "app/options.h"
+#include "support/cycle_probe.h"
 #include "support/game_search.h"
 #include "support/long_test.h"
 #include "support/run_to_drawing.h"
@@ -37,7 +38,7 @@ TEST(JsonLine, WritesEveryValueAsAPlainWholeNumber) {
   sim::ScreenValues values;
   values.drawing = kMaxDrawings;
   values.count = 16777216.0f;
-  values.player = {9, 10, 16, 22, 27, 41};
+  values.selected = {9, 10, 16, 22, 27, 41};
   values.drawn = {46, 28, 18, 43, 34, 27};
   // 1,000,000 is shortest as 1e+06; a tally past the count's limit stays at it.
   values.tallies = {1000000.0f, 6419.0f, 149.0f, 0.0f};
@@ -86,12 +87,12 @@ TEST(JsonLine, HoldsTheValuesOfTheDrawingAskedForNotOfTheOneAfter) {
 // The values --json takes from the cycle are those the step-by-step run hands
 // to the screen, before and after the first wins and far into the run.
 TEST(JsonLine, TheCyclesValuesAreThoseTheRunHandsToTheScreen) {
-  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [](std::uint64_t) {});
+  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), sim::Game{}, [](std::uint64_t) {});
   for (const std::uint64_t drawing : {1u, 15u, 16u, 17u, 2693u, 12493u, 1000000u}) {
     platform::Machine machine;
     ValueRecorder recorder;
     ASSERT_FALSE(RunToDrawing(machine, drawing, nullptr, sim::RandomGenerator(), &recorder).has_value());
-    EXPECT_EQ(cycle.At(drawing), recorder.Values()) << drawing;
+    EXPECT_EQ(cycle.At(testing::Drawing(drawing)), recorder.Values()) << drawing;
   }
 }
 
@@ -109,7 +110,7 @@ TEST(JsonLine, AGameThatEndsHasTheRunsValuesAndWhereItEnds) {
       platform::Machine machine;
       ValueRecorder recorder;
       ASSERT_FALSE(RunToDrawing(machine, drawing, nullptr, sim::RandomGenerator(), &recorder, game).has_value());
-      EXPECT_EQ(cycle.At(drawing), recorder.Values()) << drawing;
+      EXPECT_EQ(cycle.At(testing::Drawing(drawing)), recorder.Values()) << drawing;
       EXPECT_EQ(recorder.Values().theEnd, drawing >= end) << drawing;
       const std::string json = JsonOutput(drawing, game);
       EXPECT_TRUE(json.starts_with("{\"drawing\":" + std::to_string(std::min(drawing, end)) + ",")) << json;
@@ -126,12 +127,12 @@ TALMORVEN_LONG_TEST(JsonLine, ASeedThatNeverEndsHasTheRunsValuesAroundItsCycle) 
   const auto game = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
   ASSERT_TRUE(game.has_value());
   const testing::Cycle cycle = testing::SearchOf(*game);
-  for (const std::uint64_t drawing : {cycle.CycleStart(), cycle.CycleStart() + 1, cycle.Repeat() - 1,
-                                      cycle.Repeat(), cycle.Repeat() + 1}) {
+  const std::uint64_t start = testing::CycleProbe::Start(cycle), repeat = testing::CycleProbe::Repeat(cycle);
+  for (const std::uint64_t drawing : {start, start + 1, repeat - 1, repeat, repeat + 1}) {
     platform::Machine machine;
     ValueRecorder recorder;
     ASSERT_FALSE(RunToDrawing(machine, drawing, nullptr, sim::RandomGenerator(), &recorder, *game).has_value());
-    EXPECT_EQ(cycle.At(drawing), recorder.Values()) << drawing;
+    EXPECT_EQ(cycle.At(testing::Drawing(drawing)), recorder.Values()) << drawing;
     EXPECT_TRUE(JsonOutput(drawing, *game).ends_with(",\"ends_at\":null}\n")) << drawing;
   }
 }

@@ -79,7 +79,7 @@ TEST(NaturalEnd, AKeyEndsTheWaitThroughTheRestorationAndFOneThroughTheTrap) {
       EXPECT_EQ(FromTheEnd(ops), expected);
       EXPECT_EQ(run.State().PressedKey.view(), c.key);
       // The restoration leaves an 80-column brown screen; the program's end alone does not.
-      EXPECT_EQ(run.Screen().At(0, 0).attribute == 0x66, c.restored);
+      EXPECT_EQ(run.Screen().At({0, 0}).attribute == 0x66, c.restored);
     }
   }
 }

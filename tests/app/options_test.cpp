@@ -154,7 +154,7 @@ TEST(CommandLine, TakesTheSeedAndTheNumbers) {
   using sim::Combination;
   const auto seeded = [](std::int16_t seed, std::optional<Combination> numbers = std::nullopt) {
     Command command;
-    command.game = {.seed = seed, .numbers = numbers};
+    command.game = {.seed = seed, .selected = numbers};
     return command;
   };
   const auto with = [](Command command, Action action, std::uint64_t drawings, bool json, std::uint64_t rate) {
@@ -334,11 +334,25 @@ TEST(CommandLine, AnAmbiguousPrefixIsAUsageErrorListingThePossibilities) {
   for (const Case& c : cases) EXPECT_EQ(ParseWith(kSharedBeginnings, c.args), c.expected) << Joined(c.args);
 }
 
+// The help writes each option's limits as the parser checks them, and
+// leaves no mark of where they go.
+TEST(CommandLine, HelpGivesTheLimitsTheParserTakes) {
+  const std::string help = HelpText();
+  for (const char* text : {"(N from 1 to 9223372036854775807)", "(N from 1 to 1000000000)",
+                           "(S from -32768 to 32767, 0 unless", "different, 1 to 49, any order"}) {
+    EXPECT_NE(help.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(help.find('{'), std::string::npos);
+  EXPECT_TRUE(std::holds_alternative<Command>(Parse({"-n", "9223372036854775807", "-s", "-32768"})));
+  EXPECT_TRUE(std::holds_alternative<Command>(Parse({"-r", "1000000000", "-s", "32767", "-p", "1,2,3,4,5,49"})));
+}
+
 TEST(CommandLine, VersionNamesTheCopyrightTheLicenceAndNoWarranty) {
   EXPECT_EQ(VersionText(),
             "talmorven " TALMORVEN_VERSION "\n"
             "Copyright (C) 2026 the talmorven developers\n"
-            "Licence: MIT, text in share/doc/talmorven/copyright under the install prefix\n"
+            "Licence MIT <https://spdx.org/licenses/MIT.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
             "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
@@ -353,6 +367,12 @@ TEST(CommandLine, HelpNamesTheOptionsKeysAndEveryExitStatus) {
     const std::string line = "\n  " + std::to_string(entry.status) + " ";
     EXPECT_NE(help.find(line), std::string::npos) << entry.status;
   }
+  // A meaning of more than one line goes on under the meanings' column.
+  const std::string statuses = help.substr(help.find("Exit status:\n"));
+  EXPECT_NE(statuses.find("\n  0      F1 or Escape then 1 ended the run, or it came to its end;\n"
+                          "         or --help, --version or a --drawings run did its work\n"),
+            std::string::npos)
+      << statuses;
   EXPECT_TRUE(help.ends_with("\nThe manual has the details: man talmorven\n")) << help;
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;

@@ -7,19 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/drawings_run.h"
 #include "app/forwarding_view.h"
+#include "app/options.h"
 #include "app/screen_from_cycle.h"
 #include "app/simulator.h"
+#include "platform/exit_status.h"
 #include "platform/machine.h"
 #include "sim/cycle.h"
 #include "support/fakes.h"
+#include "support/cycle_probe.h"
 #include "support/game_search.h"
 #include "support/long_test.h"
 #include "support/poll_trace.h"
@@ -112,6 +118,7 @@ std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at, cons
   Wait wait;
   wait.view = &view;
   Simulator<Generator> simulator(machine, {.view = &view, .polls = &wait}, Generator(), game);
+  wait.inner = &simulator.Trap();
   view.inner = &simulator.Screen();
   view.at = &at;
   view.frames = &frames;
@@ -128,7 +135,7 @@ std::map<std::uint64_t, Seen> StepByStep(const std::set<std::uint64_t>& at, cons
 template <class Generator>
 platform::Frame FromCycle(const sim::DrawingCycle<Generator>& cycle, std::uint64_t n) {
   platform::Machine machine;
-  EXPECT_EQ(ShowScreenOf(machine, cycle.At(n)), std::nullopt);
+  EXPECT_EQ(ShowScreenOf(machine, cycle.At(testing::Drawing(n))), std::nullopt);
   return machine.video.Capture();
 }
 
@@ -143,7 +150,7 @@ void ExpectSameScreens(const sim::DrawingCycle<Generator>& cycle, const std::set
     EXPECT_EQ(testing::Digest(fromCycle), testing::Digest(step.frame))
         << "drawing " << n << "\nstep by step:\n" << ScreenText(step.frame) << "from the cycle:\n"
         << ScreenText(fromCycle);
-    EXPECT_EQ(LastWin(cycle.At(n)), step.lastWin) << "drawing " << n;
+    EXPECT_EQ(LastWin(cycle.At(testing::Drawing(n))), step.lastWin) << "drawing " << n;
   }
 }
 
@@ -153,18 +160,19 @@ void AddAround(std::set<std::uint64_t>& at, std::uint64_t from, std::uint64_t be
 }
 
 TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunAroundTheCyclesStartAndEnd) {
-  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), [](std::uint64_t) {});
-  const std::uint64_t start = cycle.CycleStart(), repeat = cycle.Repeat(), period = repeat - start;
+  const sim::DrawingCycle<sim::RandomGenerator> cycle(sim::RandomGenerator(), sim::Game{}, [](std::uint64_t) {});
+  const std::uint64_t start = testing::CycleProbe::Start(cycle), repeat = testing::CycleProbe::Repeat(cycle);
+  const std::uint64_t period = repeat - start;
   ASSERT_GT(period, 1000u);
   std::set<std::uint64_t> at;
   AddAround(at, start, start - 1, 20);  // drawing 1 on, past the first winning drawing
   AddAround(at, repeat, 12, 12);        // the first lap's end: its first drawings are not winning ones
   AddAround(at, repeat + period, 3, 3);
   // The last winning drawing of the first lap is still on the screen in the second.
-  const sim::ScreenValues second = cycle.At(repeat);
+  const sim::ScreenValues second = cycle.At(testing::Drawing(repeat));
   EXPECT_GT(LastWin(second), 0u);
   EXPECT_LT(LastWin(second), repeat);
-  EXPECT_EQ(second.drawn, cycle.At(start).drawn);
+  EXPECT_EQ(second.drawn, cycle.At(testing::Drawing(start)).drawn);
   ExpectSameScreens(cycle, at);
 }
 
@@ -172,17 +180,17 @@ TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunAroundTheCyclesStartAndEnd)
 // tally of three hits stop at 16,777,216, shown the same both ways.
 TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunPastTheTalliesLimitWhenEveryDrawingWins) {
   using Generator = CyclingScript<kEveryDrawingWins>;
-  const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
-  EXPECT_EQ(cycle.CycleStart(), 2u);
-  EXPECT_EQ(cycle.Repeat(), 4u);
+  const sim::DrawingCycle<Generator> cycle(Generator(), sim::Game{}, [](std::uint64_t) {});
+  EXPECT_EQ(testing::CycleProbe::Start(cycle), 2u);
+  EXPECT_EQ(testing::CycleProbe::Repeat(cycle), 4u);
   constexpr std::uint64_t kLimit = 16'777'216;
   std::set<std::uint64_t> at;
   AddAround(at, 1, 0, 6);
   AddAround(at, kLimit, 2, 3);
-  EXPECT_EQ(cycle.At(kLimit).tallies, (sim::Tallies{16'777'215, 0, 0, 0}));
-  EXPECT_EQ(cycle.At(kLimit + 1).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
-  EXPECT_EQ(cycle.At(9'223'372'036'854'775'807u).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
-  EXPECT_EQ(cycle.At(9'223'372'036'854'775'807u).count, 16'777'216.0f);
+  EXPECT_EQ(cycle.At(testing::Drawing(kLimit)).tallies, (sim::Tallies{16'777'215, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(testing::Drawing(kLimit + 1)).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(testing::Drawing(9'223'372'036'854'775'807u)).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(testing::Drawing(9'223'372'036'854'775'807u)).count, 16'777'216.0f);
   ExpectSameScreens(cycle, at);
 }
 
@@ -202,16 +210,16 @@ TEST(DrawingScreen, CountsStopAtTheLargestWholeNumberSinglePrecisionHolds) {
 // that drawing as the last win, and the tallies stop where the count does.
 TEST(DrawingScreen, AgreesWithTheRunWhenTheCyclesFirstDrawingWins) {
   using Generator = CyclingScript<kEveryDrawingWins>;
-  const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
-  ASSERT_EQ(cycle.CycleStart(), 2u);
-  ASSERT_EQ(cycle.Repeat(), 4u);
+  const sim::DrawingCycle<Generator> cycle(Generator(), sim::Game{}, [](std::uint64_t) {});
+  ASSERT_EQ(testing::CycleProbe::Start(cycle), 2u);
+  ASSERT_EQ(testing::CycleProbe::Repeat(cycle), 4u);
   constexpr std::uint64_t kLimit = 16'777'216;
-  EXPECT_EQ(LastWin(cycle.At(1'000'000)), 1'000'000u);  // even: the lap's first drawing
-  EXPECT_EQ(LastWin(cycle.At(1'000'001)), 1'000'001u);
-  EXPECT_EQ(cycle.At(kLimit).tallies, (sim::Tallies{16'777'215, 0, 0, 0}));
-  EXPECT_EQ(cycle.At(kLimit + 1).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
-  EXPECT_EQ(cycle.At(kLimit + 5).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
-  EXPECT_EQ(cycle.At(kLimit + 5).count, 16'777'216.0f);
+  EXPECT_EQ(LastWin(cycle.At(testing::Drawing(1'000'000))), 1'000'000u);  // even: the lap's first drawing
+  EXPECT_EQ(LastWin(cycle.At(testing::Drawing(1'000'001))), 1'000'001u);
+  EXPECT_EQ(cycle.At(testing::Drawing(kLimit)).tallies, (sim::Tallies{16'777'215, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(testing::Drawing(kLimit + 1)).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(testing::Drawing(kLimit + 5)).tallies, (sim::Tallies{16'777'216, 0, 0, 0}));
+  EXPECT_EQ(cycle.At(testing::Drawing(kLimit + 5)).count, 16'777'216.0f);
   ExpectSameScreens(cycle, {1, 2, 3, 4, 5, 6, 7, 8});
 }
 
@@ -219,16 +227,45 @@ TEST(DrawingScreen, AgreesWithTheRunWhenTheCyclesFirstDrawingWins) {
 // winning drawing, not the one before the cycle.
 TEST(ScreenFromCycle, AgreesWithTheRunWhenAWinningDrawingComesBeforeTheCycle) {
   using Generator = CyclingScript<kWinBeforeTheCycle>;
-  const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
-  EXPECT_EQ(cycle.CycleStart(), 2u);
-  EXPECT_EQ(LastWin(cycle.At(1'000'000'000'000ull)), 999'999'999'999u);
+  const sim::DrawingCycle<Generator> cycle(Generator(), sim::Game{}, [](std::uint64_t) {});
+  EXPECT_EQ(testing::CycleProbe::Start(cycle), 2u);
+  EXPECT_EQ(LastWin(cycle.At(testing::Drawing(1'000'000'000'000ull))), 999'999'999'999u);
   ExpectSameScreens(cycle, {1, 2, 3, 4, 5, 6, 7});
+}
+
+// Drawings count from 1: the first is the one drawn after the player's
+// combination, and there is no drawing 0 to ask for, of the cycle (it does
+// not build) or of the --drawings run (a usage error, with nothing written).
+TEST(DrawingCycle, CountsFromOneAndHasNoDrawingZero) {
+  static_assert(!std::is_convertible_v<std::uint64_t, sim::DrawingNumber>, "At(0) would build");
+  EXPECT_EQ(sim::DrawingNumber::Of(0), std::nullopt);
+  EXPECT_EQ(sim::DrawingNumber::Of(1)->Value(), 1u);
+  EXPECT_EQ(sim::DrawingNumber::Of(kMaxDrawings)->Value(), kMaxDrawings);
+
+  using Generator = CyclingScript<kWinBeforeTheCycle>;
+  const sim::DrawingCycle<Generator> cycle(Generator(), sim::Game{}, [](std::uint64_t) {});
+  const sim::ScreenValues first = cycle.At(testing::Drawing(1));
+  EXPECT_EQ(first.drawing, 1u);
+  EXPECT_EQ(first.count, 1.0f);
+  EXPECT_EQ(first.selected, (sim::Combination{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(first.drawn, (sim::Combination{1, 2, 3, 40, 41, 42}));
+  EXPECT_EQ(first.tallies, (sim::Tallies{1, 0, 0, 0}));
+  EXPECT_EQ(LastWin(first), 1u);
+  EXPECT_FALSE(first.theEnd);
+
+  char* written = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&written, &size);
+  EXPECT_EQ(RunDrawings(0, out, nullptr, true), platform::exit_status::kUsage);
+  std::fclose(out);
+  EXPECT_EQ(size, 0u);
+  std::free(written);
 }
 
 // Six hits end the run: any drawing after shows the screen of the last.
 TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
   using Generator = CyclingScript<kSixHitsAtThree>;
-  const sim::DrawingCycle<Generator> cycle(Generator(), [](std::uint64_t) {});
+  const sim::DrawingCycle<Generator> cycle(Generator(), sim::Game{}, [](std::uint64_t) {});
   EXPECT_EQ(cycle.EndsAt(), 3u);
   for (const std::uint64_t n : {3ull, 4ull, 1'000'000'000'000ull}) {
     platform::Machine machine;
@@ -236,8 +273,8 @@ TEST(ScreenFromCycle, SixHitsAreTheLastScreenForAnyLaterDrawing) {
     // The whole frame: cursor and colours show the order of the last two operations.
     EXPECT_EQ(testing::Digest(FromCycle(cycle, n)), testing::Digest(machine.video.Capture())) << "drawing " << n;
     EXPECT_EQ(ScreenText(FromCycle(cycle, n)), ScreenText(machine.video.Capture())) << "drawing " << n;
-    EXPECT_EQ(LastWin(cycle.At(n)), 3u);
-    EXPECT_EQ(cycle.At(n).count, 3.0f);
+    EXPECT_EQ(LastWin(cycle.At(testing::Drawing(n))), 3u);
+    EXPECT_EQ(cycle.At(testing::Drawing(n)).count, 3.0f);
   }
   ExpectSameScreens(cycle, {1, 2});
 }
@@ -251,7 +288,7 @@ TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunOfAGameOfItsOwn) {
   const auto endless = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
   ASSERT_TRUE(ending && endless);
   for (const sim::Game& game : {*ending, testing::NumbersOfDrawing(3)}) {
-    SCOPED_TRACE("seed " + std::to_string(game.seed) + (game.numbers ? " with numbers" : ""));
+    SCOPED_TRACE("seed " + std::to_string(game.seed) + (game.selected ? " with numbers" : ""));
     const testing::Cycle cycle = testing::SearchOf(game);
     ASSERT_TRUE(cycle.EndsAt().has_value());
     const std::uint64_t end = *cycle.EndsAt();
@@ -259,15 +296,15 @@ TALMORVEN_LONG_TEST(ScreenFromCycle, AgreesWithTheRunOfAGameOfItsOwn) {
     std::set<std::uint64_t> at{1, 2, 3, end + 1000};
     AddAround(at, end, std::min<std::uint64_t>(end - 1, 3), 3);
     ExpectSameScreens(cycle, at, game);
-    EXPECT_EQ(cycle.At(9'223'372'036'854'775'807u), cycle.At(end));
+    EXPECT_EQ(cycle.At(testing::Drawing(9'223'372'036'854'775'807u)), cycle.At(testing::Drawing(end)));
     EXPECT_NE(ScreenText(FromCycle(cycle, end)).find("THE END"), std::string::npos);
     EXPECT_EQ(ScreenText(FromCycle(cycle, end - 1)).find("THE END"), std::string::npos);
-    EXPECT_EQ(cycle.At(end + 1).drawing, end);
-    EXPECT_EQ(cycle.At(end).tallies[3], 1.0f);
+    EXPECT_EQ(cycle.At(testing::Drawing(end + 1)).drawing, end);
+    EXPECT_EQ(cycle.At(testing::Drawing(end)).tallies[3], 1.0f);
   }
   EXPECT_EQ(testing::SearchOf(testing::NumbersOfDrawing(3)).EndsAt(), 3u);
   const testing::Cycle cycle = testing::SearchOf(*endless);
-  const std::uint64_t start = cycle.CycleStart(), repeat = cycle.Repeat();
+  const std::uint64_t start = testing::CycleProbe::Start(cycle), repeat = testing::CycleProbe::Repeat(cycle);
   std::set<std::uint64_t> at{1, 2, 3};
   AddAround(at, start, std::min<std::uint64_t>(start - 1, 3), 3);
   AddAround(at, repeat, 3, 3);

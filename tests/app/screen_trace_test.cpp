@@ -120,8 +120,8 @@ std::optional<std::uint32_t> DigestAt(const Trace& trace, std::uint64_t poll) {
 
 // A frame as text, with the cursor's place below it.
 std::string Shown(const platform::Frame& frame) {
-  return app::ScreenText(frame) + "(cursor at row " + std::to_string(frame.cursorRow + 1) + ", column " +
-         std::to_string(frame.cursorColumn + 1) + ")\n";
+  return app::ScreenText(frame) + "(cursor at row " + std::to_string(frame.cursor.row + 1) + ", column " +
+         std::to_string(frame.cursor.column + 1) + ")\n";
 }
 
 // The screen text at the first poll where the run parts from the recording:

@@ -60,8 +60,8 @@ Frame Screen(std::uint8_t mode = 1) {
   frame.cells[0] = Cell{'A', kBar};
   frame.cells[24 * platform::kMaxColumns + frame.Columns() - 1] = Cell{'Z', kText};
   frame.border = 11;
-  frame.cursorRow = 3;
-  frame.cursorColumn = 5;
+  frame.cursor.row = 3;
+  frame.cursor.column = 5;
   return frame;
 }
 
@@ -339,8 +339,8 @@ TEST(RenderPlan, TheCursorShowsOnlyInsideTheShownArea) {
            Case{{25, 80}, 1, 3, 5, false, {6, 7}, {0, 0, 0, true}},
        }) {
     Frame frame = Screen(c.mode);
-    frame.cursorRow = static_cast<std::uint8_t>(c.row);
-    frame.cursorColumn = static_cast<std::uint8_t>(c.column);
+    frame.cursor.row = c.row;
+    frame.cursor.column = c.column;
     frame.cursorVisible = c.visible;
     frame.cursorShape = c.shape;
     EXPECT_EQ(Plan(frame, c.terminal, Palette::k256, true, Drawn{}).plan.cursor, c.expected)
@@ -362,8 +362,8 @@ TEST(RenderPlan, TheCursorsVisibilityIsSentOnlyWhenItChanges) {
            Step{4, 60, {0, 0, 0, false}},
            Step{5, 0, {1, 5, 20, true}},  // comes back
        }) {
-    frame.cursorRow = static_cast<std::uint8_t>(s.row);
-    frame.cursorColumn = static_cast<std::uint8_t>(s.column);
+    frame.cursor.row = s.row;
+    frame.cursor.column = s.column;
     const Planned planned = Plan(frame, {25, 80}, Palette::k256, true, drawn);
     EXPECT_EQ(planned.plan.cursor, s.expected) << s.row << "," << s.column;
     EXPECT_TRUE(planned.plan.cells.empty());

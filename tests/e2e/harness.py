@@ -1,6 +1,7 @@
 """Runs talmorven in a real terminal: a pane of a private tmux server, read
 back with capture-pane (characters and colours) and tmux's pane flags."""
 
+import contextlib
 import itertools
 import json
 import os
@@ -152,7 +153,9 @@ class Pane:
                                    "1" if ignore_hangup else "0", json.dumps(shell_options)]
         self.tmux("new-session", "-d", "-x", str(width), "-y", str(height), " ".join(map(_quote, command)))
         if not wait_for(lambda: "shell-ready" in self.text()):
-            raise RuntimeError("the pane's shell did not start:\n" + self.text())
+            text = self.text()
+            self.close()
+            raise RuntimeError("the pane's shell did not start:\n" + text)
         self.flags_before = self.flags()
         self._pid = None
 
@@ -163,7 +166,13 @@ class Pane:
 
     def close(self):
         self.tmux("kill-server", check=False)
+        # tmux leaves its server's socket behind, whether killed or ended with its last pane.
+        with contextlib.suppress(FileNotFoundError):
+            os.unlink(self.socket_path())
         shutil.rmtree(self.dir, ignore_errors=True)
+
+    def socket_path(self):
+        return os.path.join(os.environ.get("TMUX_TMPDIR") or "/tmp", f"tmux-{os.getuid()}", self.socket)
 
     def __enter__(self):
         return self

@@ -38,7 +38,8 @@ def project_version():
 def version_text():
     return (f"talmorven {project_version()}\n"
             "Copyright (C) 2026 the talmorven developers\n"
-            "Licence: MIT, text in share/doc/talmorven/copyright under the install prefix\n"
+            "Licence MIT <https://spdx.org/licenses/MIT.html>.\n"
+            "This is free software: you are free to change and redistribute it.\n"
             "There is NO WARRANTY, to the extent permitted by law.\n")
 
 
@@ -311,6 +312,10 @@ class Install(unittest.TestCase):
             for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "EXIT STATUS", "ENVIRONMENT",
                             "FILES", "BUGS", "EXAMPLES", "AUTHORS", "COPYRIGHT", "SEE ALSO"):
                 self.assertIn(f"\n.SH {section}\n", page)
+            # FILES names this install's folders, not those configured.
+            files = page.split("\n.SH FILES\n")[1].split("\n.SH ")[0]
+            for name in ("copyright", "changelog.gz"):
+                self.assertIn(f"\n.I \\%{prefix}/share/doc/talmorven/{name}\n", files)
             with open(os.path.join(prefix, "share", "doc", "talmorven", "copyright")) as f:
                 self.assertIn("Copyright (c) 2026 the talmorven developers", f.read())
 
@@ -329,8 +334,28 @@ class Manual(unittest.TestCase):
             self.assertIn(f"\n.B {status}\n", page.split(".SH EXIT STATUS")[1].split(".SH ")[0], status)
         for option in re.findall(r"--([a-z]+)", help_text.split("Options:\n")[1].split("\n\n")[0]):
             self.assertIn(f"\\-\\-{option}", page.split(".SH OPTIONS")[1].split(".SH ")[0], option)
-        for variable in ("TERM", "COLORTERM", "STY", "NO_COLOR"):
-            self.assertIn(f"\n.B {variable}\n", page.split(".SH ENVIRONMENT")[1])
+        environment = page.split(".SH ENVIRONMENT")[1].split(".SH ")[0]
+        for variable in help_variables(help_text):
+            self.assertRegex(environment, rf"\n\.BR? (.*\b)?{variable}\b", variable)
+
+    def test_the_help_lists_every_variable_the_program_reads(self):
+        read = set()
+        for folder, _, names in os.walk(os.path.join(SOURCE, "src")):
+            for name in names:
+                with open(os.path.join(folder, name), encoding="utf-8") as f:
+                    read.update(re.findall(r'getenv\("([A-Z_]+)"\)', f.read()))
+        # Read through a helper, and by setlocale(LC_CTYPE, "").
+        read |= {"NO_COLOR", "STY", "LC_ALL", "LC_CTYPE", "LANG"}
+        self.assertGreater(len(read), 8, read)
+        self.assertEqual(read - set(help_variables(run("--help")[1])), set())
+
+
+def help_variables(help_text):
+    """The variables --help's Environment section names."""
+    section = help_text.split("Environment:\n")[1].split("\n\n")[0]
+    # Each entry's names stand before its description, two blanks or more apart; continuations are indented.
+    names = [re.split(r" {2,}", line)[1] for line in section.split("\n") if not line.startswith("   ")]
+    return re.findall(r"[A-Z][A-Z_]+", " ".join(names))
 
 
 class NoColour(unittest.TestCase):

@@ -49,6 +49,21 @@ class TerminalGoesAway(unittest.TestCase):
                       f"(SIGHUP ignored: {ignore_hangup})", file=__import__("sys").stderr)
 
 
+class Sockets(unittest.TestCase):
+    def test_no_tmux_socket_is_left_after_a_pane(self):
+        for how in ("F1", "pane killed"):
+            with self.subTest(ended_by=how):
+                with Pane() as pane:
+                    pane.start()
+                    socket = pane.socket_path()
+                    self.assertTrue(os.path.exists(socket), socket)
+                    if how == "F1":
+                        end_with_f1(self, pane)
+                    else:
+                        pane.kill()
+                self.assertFalse(os.path.exists(socket), socket)
+
+
 class WithoutATerminal(unittest.TestCase):
     def test_a_clear_error_and_nothing_on_standard_output(self):
         for stdin_tty, stdout_tty in [(False, False), (True, False), (False, True)]:

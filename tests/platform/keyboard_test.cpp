@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/keyboard_probe.h"
+
 namespace talmorven::platform {
 namespace {
 
@@ -24,13 +26,13 @@ class ConsumeKey final : public KeyDownHook {
 
 TEST(Keyboard, QueueKeepsKeysOldestFirstAndDropsBeyondCapacity) {
   Keyboard keyboard;
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
   EXPECT_EQ(keyboard.TakeKey(), std::nullopt);
   for (std::size_t i = 0; i < Keyboard::kCapacity + 5; ++i) {
     keyboard.KeyDown(30, static_cast<std::uint8_t>('a' + i % 26));
   }
   for (std::size_t i = 0; i < Keyboard::kCapacity; ++i) {
-    ASSERT_TRUE(keyboard.HasKey());
+    ASSERT_TRUE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
     EXPECT_EQ(keyboard.TakeKey(), (TypedKey{static_cast<std::uint8_t>('a' + i % 26), 30}));
   }
   EXPECT_EQ(keyboard.TakeKey(), std::nullopt);
@@ -62,7 +64,7 @@ TEST(Keyboard, BreakGoesToTheHookOnly) {
   EXPECT_EQ(keyboard.SetBreakHook(&counter), nullptr);
   keyboard.BreakRequest();
   EXPECT_EQ(counter.count, 1);
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
 }
 
 // Keys typed on another thread come out oldest first: some may be dropped
@@ -138,6 +140,40 @@ TEST(Keyboard, AWaitFromAnEarlierCountEndsAtOnceWhenKeysCameSince) {
   EXPECT_EQ(keyboard.Events(), seen + 2);
   // Counted before the keys came, the wait does not wait for another.
   EXPECT_TRUE(keyboard.WaitForActivity(seen, std::chrono::seconds(30)));
+}
+
+// A front's wait: records each limit, and types a key in the `typeAt`th wait.
+class TypingWait final : public WaitHook {
+ public:
+  TypingWait(Keyboard& keyboard, int typeAt) : keyboard_(keyboard), typeAt_(typeAt) {}
+  void Wait(std::chrono::nanoseconds limit) override {
+    limits.push_back(limit);
+    if (static_cast<int>(limits.size()) == typeAt_) keyboard_.KeyDown(30, 'a');
+  }
+  std::vector<std::chrono::nanoseconds> limits;
+
+ private:
+  Keyboard& keyboard_;
+  int typeAt_;
+};
+
+TEST(Keyboard, AWaitHookWaitsInsteadOfBlockingAndTellsWhetherKeysCame) {
+  Keyboard keyboard;
+  TypingWait front(keyboard, 2);
+  keyboard.SetWaitHook(&front);
+  EXPECT_FALSE(keyboard.WaitForActivity(keyboard.Events(), std::chrono::milliseconds(300)));
+  EXPECT_TRUE(keyboard.WaitForActivity(std::chrono::milliseconds(20)));
+  EXPECT_EQ(front.limits,
+            (std::vector<std::chrono::nanoseconds>{std::chrono::milliseconds(300), std::chrono::milliseconds(20)}));
+  // Keys already came since the count: no wait at all.
+  const std::uint64_t seen = keyboard.Events();
+  keyboard.BreakRequest();
+  EXPECT_TRUE(keyboard.WaitForActivity(seen, std::chrono::milliseconds(300)));
+  EXPECT_EQ(front.limits.size(), 2U);
+  // Without the hook, the wait blocks on the key events again.
+  keyboard.SetWaitHook(nullptr);
+  EXPECT_FALSE(keyboard.WaitForActivity(std::chrono::milliseconds(1)));
+  EXPECT_EQ(front.limits.size(), 2U);
 }
 
 }  // namespace

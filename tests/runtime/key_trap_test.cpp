@@ -7,11 +7,13 @@
 
 #include "platform/keyboard.h"
 #include "platform/process.h"
+#include "support/key_trap_probe.h"
+#include "support/keyboard_probe.h"
 
 namespace talmorven::runtime {
 namespace {
 
-using Flags = KeyTrap::Flags;
+using Flags = testing::KeyTrapFlags;
 namespace keys = platform::keys;
 
 // The handler ends the run as EndProgram does: by the process exit.
@@ -36,6 +38,7 @@ struct KeyTrapTest : ::testing::Test {
       return true;
     }
   }
+  Flags FlagsNow() { return testing::KeyTrapProbe::FlagsOf(trap); }
   platform::Keyboard keyboard;
   KeyTrap trap{keyboard};
   Handler handler;
@@ -43,7 +46,7 @@ struct KeyTrapTest : ::testing::Test {
 
 TEST_F(KeyTrapTest, FOneBeforeArmingIsAnOrdinaryKey) {
   keyboard.KeyDown(keys::kF1, 0);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
+  EXPECT_EQ(FlagsNow(), (Flags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
   trap.ArmExitKey(handler);
   EXPECT_FALSE(Poll());
   EXPECT_EQ(trap.ReadKeyNoWait().view(), std::string_view("\0\x3b", 2));
@@ -52,20 +55,20 @@ TEST_F(KeyTrapTest, FOneBeforeArmingIsAnOrdinaryKey) {
 
 TEST_F(KeyTrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
   trap.ArmExitKey(handler);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = false, .ready = false}));
+  EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = false, .pending = false, .ready = false}));
   EXPECT_FALSE(Poll());
   for (int repeat = 0; repeat < 5; ++repeat) keyboard.KeyDown(keys::kF1, 0);  // held down
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = true}));
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = true}));
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
   EXPECT_TRUE(Poll());
   EXPECT_EQ(handler.runs, 1);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = true, .pending = false, .ready = false}));
+  EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = true, .pending = false, .ready = false}));
   // While handling, presses are remembered but never acted on again.
   keyboard.KeyDown(keys::kF1, 0);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = true, .pending = true, .ready = false}));
+  EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = true, .pending = true, .ready = false}));
   EXPECT_FALSE(Poll());
   EXPECT_EQ(handler.runs, 1);
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
 }
 
 // F1 between enabling and binding: consumed, since the trap is on, and acted
@@ -74,10 +77,10 @@ TEST_F(KeyTrapTest, FOneWhileArmedIsConsumedAndEndsTheRunOnce) {
 TEST_F(KeyTrapTest, FOneCaughtBeforeTheHandlerIsBoundEndsTheRunAtTheNextPoll) {
   trap.EnableExitKey();
   keyboard.KeyDown(keys::kF1, 0);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = false}));
-  EXPECT_FALSE(keyboard.HasKey());
+  EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = false}));
+  EXPECT_FALSE(talmorven::testing::KeyboardProbe::HasKey(keyboard));
   trap.BindExitKey(handler);
-  EXPECT_EQ(trap.CurrentFlags(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = true}));
+  EXPECT_EQ(FlagsNow(), (Flags{.enabled = true, .suspended = false, .pending = true, .ready = true}));
   EXPECT_TRUE(Poll());
   EXPECT_EQ(handler.runs, 1);
 }

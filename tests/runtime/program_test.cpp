@@ -7,6 +7,8 @@
 #include <string>
 
 #include "support/in_memory_run.h"
+#include "support/key_trap_probe.h"
+#include "support/keyboard_probe.h"
 
 namespace talmorven::runtime {
 namespace {
@@ -22,7 +24,7 @@ namespace keys = platform::keys;
 std::string Row(const Frame& frame, int row) {
   std::string text;
   for (int column = 0; column < frame.Columns(); ++column) {
-    const char c = static_cast<char>(frame.At(row - 1, column).character);
+    const char c = static_cast<char>(frame.At({row - 1, column}).character);
     text += c == 0 ? ' ' : c;
   }
   return text;
@@ -32,7 +34,7 @@ std::string Row(const Frame& frame, int row) {
 bool Blank(const Frame& frame, std::uint8_t attribute) {
   for (int row = 0; row < platform::kRows; ++row)
     for (int column = 0; column < frame.Columns(); ++column) {
-      const auto cell = frame.At(row, column);
+      const auto cell = frame.At({row, column});
       if ((cell.character != ' ' && cell.character != 0) || cell.attribute != attribute) return false;
     }
   return true;
@@ -41,15 +43,15 @@ bool Blank(const Frame& frame, std::uint8_t attribute) {
 TEST(Program, StartLeavesACleanTextScreenWithTheCursorOffAndTheTrapOff) {
   for (std::uint8_t launch = 0; launch < platform::kModeCount; ++launch) {
     InMemoryRun<> run(launch);
-    run.machine.video.WriteCell(3, 3, {'x', 0x4F});
+    run.machine.video.WriteCell({3, 3}, {'x', 0x4F});
     run.program.StartProgram();
     const Frame frame = run.Screen();
     EXPECT_EQ(frame.mode, StartupModeFor(launch));
     EXPECT_TRUE(Blank(frame, 0x07)) << int{launch};
     EXPECT_FALSE(frame.cursorVisible);
     EXPECT_EQ(run.text.Width(), frame.Columns());
-    EXPECT_EQ(run.trap.CurrentFlags(),
-              (KeyTrap::Flags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
+    EXPECT_EQ(testing::KeyTrapProbe::FlagsOf(run.trap),
+              (testing::KeyTrapFlags{.enabled = false, .suspended = false, .pending = false, .ready = false}));
     run.PressF1();  // not armed: an ordinary key
     EXPECT_EQ(run.trap.ReadKeyNoWait().view(), std::string_view("\0;", 2));
   }
@@ -97,8 +99,8 @@ TEST(Program, FOneEndsTheRunAndRestoresTheLaunchMode) {
     EXPECT_EQ(frame.mode, c.endMode);
     EXPECT_TRUE(frame.cursorVisible);
     EXPECT_EQ(frame.cursorShape, c.shape);
-    EXPECT_EQ(frame.cursorRow + 1, c.cursorRow);
-    EXPECT_EQ(frame.cursorColumn, 0);
+    EXPECT_EQ(frame.cursor.row + 1, c.cursorRow);
+    EXPECT_EQ(frame.cursor.column, 0);
     if (c.cleared) {
       EXPECT_TRUE(Blank(frame, 0x07));
     } else {
@@ -108,7 +110,7 @@ TEST(Program, FOneEndsTheRunAndRestoresTheLaunchMode) {
     }
     // The interception is gone: F1 is an ordinary key again.
     run.PressF1();
-    EXPECT_TRUE(run.machine.keyboard.HasKey());
+    EXPECT_TRUE(talmorven::testing::KeyboardProbe::HasKey(run.machine.keyboard));
   }
 }
 
@@ -144,7 +146,7 @@ TEST(Program, NaturalEndRestoresTheScreenForEachLaunchMode) {
     EXPECT_TRUE(Blank(frame, c.attribute));
     EXPECT_TRUE(frame.cursorVisible);
     EXPECT_EQ(frame.cursorShape, c.shape);
-    EXPECT_EQ(frame.cursorRow + 1, c.cursorRow);
+    EXPECT_EQ(frame.cursor.row + 1, c.cursorRow);
   }
 }
 
@@ -188,7 +190,7 @@ TEST(Program, FOneBeforeArmingIsReadAsZeroAndFiftyNine) {
   const auto exit = run.Run();
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(run.State().PressedKey.view(), std::string_view("\0;", 2));
-  EXPECT_EQ(run.Screen().At(0, 0).attribute, 0x66);  // the restored brown screen
+  EXPECT_EQ(run.Screen().At({0, 0}).attribute, 0x66);  // the restored brown screen
 }
 
 TEST(Program, TypedAheadKeyEndsTheFinalWaitAndFOneThereSkipsTheRestore) {
@@ -213,7 +215,7 @@ TEST(Program, TypedAheadKeyEndsTheFinalWaitAndFOneThereSkipsTheRestore) {
     // The end's line break on row 24 scrolled the text window up by one.
     EXPECT_NE(Row(frame, 22).find("THE END"), std::string::npos);
     EXPECT_NE(Row(frame, 1).find("TALMORVEN ZORINDALE"), std::string::npos);
-    EXPECT_EQ(frame.cursorRow + 1, 24);
+    EXPECT_EQ(frame.cursor.row + 1, 24);
   }
 }
 

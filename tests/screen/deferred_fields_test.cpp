@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "screen/screen_support.h"
 #include "screen/simulation_screen.h"
+#include "screen/simulation_tables.h"
 #include "screen/step_runner.h"
 #include "support/fakes.h"
 #include "support/in_memory_run.h"
@@ -63,8 +64,8 @@ std::vector<sim::Single> Samples(sim::Single least, sim::Single most) {
 // next field's place depends on it), widens only as the value grows, and
 // never reaches the row's last column, where it would wrap.
 TEST(DeferredFields, EveryValueAFieldTakesKeepsItInPlaceAndNeverShrinks) {
-  const auto draw = SimulationScreen::DrawResultFields();
-  const auto win = SimulationScreen::WinningDrawFields();
+  const auto& draw = tables::kDrawResultDeferred.fields;
+  const auto& win = tables::kWinningDrawDeferred.fields;
   ASSERT_EQ(draw.size(), 11u);
   ASSERT_EQ(win.size(), 7u);
   const sim::Single kLimit = 16777216;  // where single-precision counting stops
@@ -94,8 +95,8 @@ TEST(DeferredFields, EveryValueAFieldTakesKeepsItInPlaceAndNeverShrinks) {
 
 // The places and colours read from the tables, as the screen shows them.
 TEST(DeferredFields, FieldsStandWhereTheTablesPutThemInTheirColours) {
-  const auto draw = SimulationScreen::DrawResultFields();
-  const auto win = SimulationScreen::WinningDrawFields();
+  const auto& draw = tables::kDrawResultDeferred.fields;
+  const auto& win = tables::kWinningDrawDeferred.fields;
   const int drawnColumns[] = {14, 18, 22, 26, 30, 34};
   EXPECT_EQ(draw[0].place.row * 100 + draw[0].place.column, 1101);
   EXPECT_EQ(draw[0].foreground, 0);
@@ -358,7 +359,7 @@ struct PollRig {
   // What a frame would show now, and the colours in force.
   std::tuple<Frame, int, int, int> Seen() {
     text.WritePending();
-    return {machine.video.Capture(), text.Foreground(), text.Background(), text.Border()};
+    return {machine.video.Capture(), text.Colours().foreground, text.Colours().background, text.Colours().border};
   }
 
   platform::Machine machine;
@@ -392,7 +393,7 @@ TEST(DeferredFields, AnyPollLeavesWhatWritingTheTableStepByStepLeaves) {
     const char* name;
     std::function<void(SimulationScreen&)> before;
     bool winning;
-    StepRunner::Arguments arguments;
+    std::array<sim::Single, 11> arguments;  // a draw result's; a winning drawing's are the first seven
   };
   const Case kCases[] = {
       {"a draw result after the start screen", start, false, {12345, 41, 32, 24, 12, 22, 19, 7, 8, 9, 10}},
@@ -412,8 +413,13 @@ TEST(DeferredFields, AnyPollLeavesWhatWritingTheTableStepByStepLeaves) {
         if (c.winning) return deferred.screen.ShowWinningDraw(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]});
         deferred.screen.ShowDrawResult(a[0], {a[1], a[2], a[3], a[4], a[5], a[6]}, {a[7], a[8], a[9], a[10]});
       });
-      const auto steps = c.winning ? SimulationScreen::WinningDrawSteps() : SimulationScreen::DrawResultSteps();
-      EXPECT_EQ(reference.EndAt(k, [&] { reference.runner.RunNow(steps, a); }), ended);
+      EXPECT_EQ(reference.EndAt(k,
+                                [&] {
+                                  if (c.winning) return reference.runner.RunNow(tables::kWinningDrawActions,
+                                                                                {a[0], a[1], a[2], a[3], a[4], a[5], a[6]});
+                                  reference.runner.RunNow(tables::kDrawResultActions, a);
+                                }),
+                ended);
       ASSERT_TRUE(deferred.Seen() == reference.Seen()) << "poll " << k;
       if (!ended) break;
     }

@@ -20,7 +20,7 @@ using test::Text;
 std::string TextFrom(const Frame& frame, int row, int column, int length) {
   std::string text;
   for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(frame.At(row - 1, column - 1).character);
+    text += static_cast<char>(frame.At({row - 1, column - 1}).character);
     if (++column > frame.Columns()) {
       column = 1;
       ++row;
@@ -30,10 +30,10 @@ std::string TextFrom(const Frame& frame, int row, int column, int length) {
 }
 
 void ExpectCursor(const ScreenRig& rig, int row, int column) {
-  EXPECT_EQ(rig.screen.CursorRow(), row);
-  EXPECT_EQ(rig.screen.CursorColumn(), column);
-  EXPECT_EQ(rig.video.CursorRow(), row - 1) << "the display's cursor lags";
-  EXPECT_EQ(rig.video.CursorColumn(), column - 1) << "the display's cursor lags";
+  EXPECT_EQ(rig.screen.Cursor().row, row);
+  EXPECT_EQ(rig.screen.Cursor().column, column);
+  EXPECT_EQ(rig.video.Cursor().row, row - 1) << "the display's cursor lags";
+  EXPECT_EQ(rig.video.Cursor().column, column - 1) << "the display's cursor lags";
 }
 
 TEST(Printer, PicturesFormatRightAlignedWithSeparatorsAndOverflow) {
@@ -85,7 +85,7 @@ TEST(Printer, PicturesFormatRightAlignedWithSeparatorsAndOverflow) {
     SCOPED_TRACE(::testing::Message() << c.value << " through a " << c.picture.Width() << "-wide picture");
     ScreenRig rig;
     Fill(rig.video, 3, 3, '.', 0x07);
-    rig.screen.SetCursorPosition(3, 1);
+    rig.screen.SetCursorPosition({3, 1});
     rig.printer.BeginPicturePrint(c.picture);
     rig.printer.PrintNumber(c.value, Ending::StayOnLine);
     const std::string expected = c.expected;
@@ -98,7 +98,7 @@ TEST(Printer, PicturesFormatRightAlignedWithSeparatorsAndOverflow) {
 
 TEST(Printer, StatementKeepsItsPictureForEveryNumberAndPlainFormatWithout) {
   ScreenRig rig;
-  rig.screen.SetCursorPosition(2, 1);
+  rig.screen.SetCursorPosition({2, 1});
   rig.printer.BeginPicturePrint("####");
   rig.printer.PrintNumber(7, Ending::StayOnLine);
   rig.printer.PrintNumber(45, Ending::StayOnLine);
@@ -153,7 +153,7 @@ TEST(Printer, FitRuleMovesTextsAndPlainNumbersButNotPictures) {
     ScreenRig rig;
     Fill(rig.video, 1, 25, '.', 0x07);
     rig.screen.SetColours(14, 6);
-    rig.screen.SetCursorPosition(5, c.startColumn);
+    rig.screen.SetCursorPosition({5, c.startColumn});
     rig.printer.BeginPrint();
     c.print(rig.printer);
     const Frame frame = rig.video.Capture();
@@ -171,7 +171,7 @@ TEST(Printer, FitRuleMovesTextsAndPlainNumbersButNotPictures) {
 TEST(Printer, FortyCharactersAndALineEndLeaveTheNextRowEmpty) {
   ScreenRig rig;
   Fill(rig.video, 1, 25, '.', 0x07);
-  rig.screen.SetCursorPosition(3, 1);
+  rig.screen.SetCursorPosition({3, 1});
   rig.printer.BeginPrint();
   rig.printer.PrintText(std::string(40, 'w'), Ending::EndOfLine);
   const Frame frame = rig.video.Capture();
@@ -208,7 +208,7 @@ TEST(Printer, LineEndsOnTheLastTwoRowsScrollTheTextWindow) {
     ScreenRig rig;
     for (int row = 1; row <= 25; ++row) Fill(rig.video, row, row, static_cast<char>('A' + row - 1), 0x07);
     rig.screen.SetColours(15, 1);
-    rig.screen.SetCursorPosition(c.row, c.column);
+    rig.screen.SetCursorPosition({c.row, c.column});
     rig.printer.BeginPrint();
     c.print(rig.printer);
     const Frame frame = rig.video.Capture();
@@ -217,7 +217,7 @@ TEST(Printer, LineEndsOnTheLastTwoRowsScrollTheTextWindow) {
     EXPECT_EQ(RowText(frame, 24), c.row24);
     EXPECT_EQ(RowText(frame, 25), c.row25);
     if (c.scrolls > 0) {
-      EXPECT_EQ(frame.At(23, 39).attribute, 0x1F);  // scrolled in with the text attribute
+      EXPECT_EQ(frame.At({23, 39}).attribute, 0x1F);  // scrolled in with the text attribute
     }
     ExpectCursor(rig, c.scrolls > 0 ? 24 : c.row + 1, c.cursorColumn);
   }
@@ -244,7 +244,7 @@ TEST(Printer, PrintTabWritesBlanksUpToTheColumnOnThisRowOrTheNext) {
     ScreenRig rig(c.mode);
     Fill(rig.video, 1, 25, '.', 0x07);
     rig.screen.SetColours(14, 6);
-    rig.screen.SetCursorPosition(5, c.startColumn);
+    rig.screen.SetCursorPosition({5, c.startColumn});
     rig.printer.BeginPrint();
     rig.printer.PrintTab(c.tab);
     ExpectCursor(rig, c.cursorRow, c.cursorColumn);
@@ -253,10 +253,10 @@ TEST(Printer, PrintTabWritesBlanksUpToTheColumnOnThisRowOrTheNext) {
     const int width = rig.screen.Width();
     EXPECT_EQ(Text(frame, c.cursorRow, from, c.blanks + 1).substr(0, c.blanks), std::string(c.blanks, ' '));
     if (c.blanks > 0) {
-      EXPECT_EQ(frame.At(c.cursorRow - 1, from - 1).attribute, 0x6E);
+      EXPECT_EQ(frame.At({c.cursorRow - 1, from - 1}).attribute, 0x6E);
     }
     if (from + c.blanks <= width) {
-      EXPECT_EQ(frame.At(c.cursorRow - 1, from + c.blanks - 1).character, '.');
+      EXPECT_EQ(frame.At({c.cursorRow - 1, from + c.blanks - 1}).character, '.');
     }
     if (c.cursorRow == 6) {
       EXPECT_EQ(Text(frame, 5, c.startColumn, 1), ".");  // the old row is left as it was
@@ -275,7 +275,7 @@ TEST(Printer, ShowsTheCursorOncePerItem) {
   const Case kCases[] = {
       {"BeginPrint", [](Printer& p) { p.BeginPrint(); }, 0},
       {"BeginPicturePrint", [](Printer& p) { p.BeginPicturePrint("##,###"); }, 0},
-      {"PutCharacter", [](Printer& p) { p.PutCharacter('q'); }, 1},
+      {"one character", [](Printer& p) { p.PrintText("q", Ending::StayOnLine); }, 1},
       {"LineEnd", [](Printer& p) { p.LineEnd(); }, 1},
       {"45-character text with a line end",
        [](Printer& p) { p.PrintText("123456789012345678901234567890123456789012345", Ending::EndOfLine); }, 1},
@@ -292,23 +292,23 @@ TEST(Printer, ShowsTheCursorOncePerItem) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ScreenRig rig;
-    rig.screen.SetCursorPosition(24, 20);
+    rig.screen.SetCursorPosition({24, 20});
     const std::uint32_t before = rig.video.Activity();
     c.print(rig.printer);
     EXPECT_EQ(rig.video.Activity() - before, c.cursorMoves);
-    if (c.cursorMoves > 0) ExpectCursor(rig, rig.screen.CursorRow(), rig.screen.CursorColumn());
+    if (c.cursorMoves > 0) ExpectCursor(rig, rig.screen.Cursor().row, rig.screen.Cursor().column);
   }
 }
 
-TEST(Printer, PutCharacterWritesInTheTextAttributeAndWrapsAtOnce) {
+TEST(Printer, OneCharacterTextsWriteInTheTextAttributeAndWrapAtOnce) {
   ScreenRig rig;
   rig.screen.SetColours(0, 3);
-  rig.screen.SetCursorPosition(7, 39);
-  rig.printer.PutCharacter('y');
-  rig.printer.PutCharacter('z');
+  rig.screen.SetCursorPosition({7, 39});
+  rig.printer.PrintText("y", Ending::StayOnLine);
+  rig.printer.PrintText("z", Ending::StayOnLine);
   const Frame frame = rig.video.Capture();
-  EXPECT_EQ(frame.At(6, 38), (platform::Cell{'y', 0x30}));
-  EXPECT_EQ(frame.At(6, 39), (platform::Cell{'z', 0x30}));
+  EXPECT_EQ(frame.At({6, 38}), (platform::Cell{'y', 0x30}));
+  EXPECT_EQ(frame.At({6, 39}), (platform::Cell{'z', 0x30}));
   ExpectCursor(rig, 8, 1);  // after the last column the cursor already stands on the next row
 }
 

@@ -25,7 +25,7 @@ struct ScreenRig {
 // `length` characters of a row from `column` on; code 0 reads as '\0'.
 inline std::string Text(const platform::Frame& frame, int row, int column, int length) {
   std::string text;
-  for (int c = column; c < column + length; ++c) text += static_cast<char>(frame.At(row - 1, c - 1).character);
+  for (int c = column; c < column + length; ++c) text += static_cast<char>(frame.At({row - 1, c - 1}).character);
   return text;
 }
 
@@ -36,7 +36,7 @@ inline std::string RowAttributes(const platform::Frame& frame, int row) {
   std::string text;
   char hex[3];
   for (int c = 0; c < frame.Columns(); ++c) {
-    std::snprintf(hex, sizeof hex, "%02X", frame.At(row - 1, c).attribute);
+    std::snprintf(hex, sizeof hex, "%02X", frame.At({row - 1, c}).attribute);
     text += hex;
   }
   return text;
@@ -46,7 +46,7 @@ inline std::string RowAttributes(const platform::Frame& frame, int row) {
 inline void Fill(platform::VideoAdapter& video, int first, int last, char character, std::uint8_t attribute) {
   for (int row = first; row <= last; ++row)
     for (int column = 1; column <= platform::kMaxColumns; ++column)
-      video.WriteCell(row - 1, column - 1, {static_cast<std::uint8_t>(character), attribute});
+      video.WriteCell({row - 1, column - 1}, {static_cast<std::uint8_t>(character), attribute});
 }
 
 }  // namespace talmorven::screen::test

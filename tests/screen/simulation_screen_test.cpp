@@ -12,6 +12,8 @@
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "screen/screen_support.h"
+#include "screen/simulation_tables.h"
+#include "screen/step_runner.h"
 #include "support/fakes.h"
 #include "support/in_memory_run.h"
 #include "support/long_test.h"
@@ -302,17 +304,17 @@ TEST(SimulationScreen, ColoursInForceAndCursorAfterEachOperation) {
     SCOPED_TRACE(c.name);
     c.call(run.screen);
     run.simulator.WritePending();  // what a frame would show
-    EXPECT_EQ(run.text.Foreground(), c.foreground);
-    EXPECT_EQ(run.text.Background(), c.background);
-    EXPECT_EQ(run.text.Border(), c.border);
-    EXPECT_EQ(run.text.CursorRow(), c.row);
-    EXPECT_EQ(run.text.CursorColumn(), c.column);
+    EXPECT_EQ(run.text.Colours().foreground, c.foreground);
+    EXPECT_EQ(run.text.Colours().background, c.background);
+    EXPECT_EQ(run.text.Colours().border, c.border);
+    EXPECT_EQ(run.text.Cursor().row, c.row);
+    EXPECT_EQ(run.text.Cursor().column, c.column);
     EXPECT_EQ(run.text.Width(), c.width);
     const Frame frame = run.machine.video.Capture();
     EXPECT_EQ(frame.Columns(), c.width);
     EXPECT_EQ(frame.border, 11);
-    EXPECT_EQ(frame.cursorRow + 1, c.row);  // the display shows the cursor where the screen has it
-    EXPECT_EQ(frame.cursorColumn + 1, c.column);
+    EXPECT_EQ(frame.cursor.row + 1, c.row);  // the display shows the cursor where the screen has it
+    EXPECT_EQ(frame.cursor.column + 1, c.column);
   }
 }
 
@@ -331,11 +333,11 @@ TEST(SimulationScreen, TheTextScreensFlushRendersTheFieldsWhileTheScreenLives) {
     rig.screen.WritePending();
     EXPECT_EQ(Text(rig.video.Capture(), 11, 1, 10), "    12,345");
   }
-  rig.screen.SetCursorPosition(3, 5);
+  rig.screen.SetCursorPosition({3, 5});
   rig.screen.WritePending();
   const Frame frame = rig.video.Capture();
   EXPECT_EQ(Text(frame, 11, 1, 10), "    12,345");
-  EXPECT_EQ(frame.cursorRow * 100 + frame.cursorColumn, 204);
+  EXPECT_EQ(frame.cursor.row * 100 + frame.cursor.column, 204);
 }
 
 TEST(SimulationScreen, EndScreenMatchesTheExampleAndRestoreGivesEightyColumnsBrownOnBrown) {
@@ -376,8 +378,6 @@ TEST(SimulationScreen, PollsBeforeEveryStepAndBeforeReturning) {
       {"ShowWinningDraw", [](SimulationScreen& s) { s.ShowWinningDraw(3, kSelected); }, 5 + 1 + 8},
       {"ShowEndMessage", [](SimulationScreen& s) { s.ShowEndMessage(); }, 2 + 1},
       {"RestoreScreen", [](SimulationScreen& s) { s.RestoreScreen(); }, 3 + 1},
-      {"PrintCombination", [](SimulationScreen& s) { s.PrintCombination(kSelected); }, 6 + 1 + 1},
-      {"ShowExitBar", [](SimulationScreen& s) { s.ShowExitBar(); }, 4 + 1},
   };
   platform::Machine machine;
   TextScreen text(machine.video, machine.process);
@@ -389,6 +389,14 @@ TEST(SimulationScreen, PollsBeforeEveryStepAndBeforeReturning) {
     c.call(screen);
     EXPECT_EQ(trap.polls - before, c.polls) << c.name;
   }
+  // The parts the operations call, run alone.
+  StepRunner runner(text, printer, trap);
+  std::uint64_t before = trap.polls;
+  runner.RunNow(tables::kCombinationActions, kSelected);
+  EXPECT_EQ(trap.polls - before, 6u + 1 + 1) << "the combination";
+  before = trap.polls;
+  runner.RunNow(tables::kExitBarActions, {});
+  EXPECT_EQ(trap.polls - before, 4u + 1) << "the exit bar";
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct Settings {
 };
 
 Settings SettingsOf(const TextScreen& s) {
-  return {s.Width(), s.Foreground(), s.Background(), s.Border(), s.Attribute(), s.CursorRow(), s.CursorColumn()};
+  return {s.Width(), s.Colours().foreground, s.Colours().background, s.Colours().border, s.Colours().attribute, s.Cursor().row, s.Cursor().column};
 }
 
 void PrintTo(const Settings& s, std::ostream* os) {
@@ -37,17 +37,17 @@ void PrintTo(const Settings& s, std::ostream* os) {
 
 // True when the display's cursor stands where the screen's does.
 bool CursorShown(const ScreenRig& rig) {
-  return rig.video.CursorRow() == rig.screen.CursorRow() - 1 &&
-         rig.video.CursorColumn() == rig.screen.CursorColumn() - 1;
+  return rig.video.Cursor().row == rig.screen.Cursor().row - 1 &&
+         rig.video.Cursor().column == rig.screen.Cursor().column - 1;
 }
 
 TEST(TextScreen, StartsFromTheDisplayWidthWithoutWritingToIt) {
   for (const std::uint8_t mode : std::initializer_list<std::uint8_t>{1, 3}) {
     platform::VideoAdapter video(mode);
     platform::Process process;
-    video.WriteCell(4, 4, {'x', 0x1E});
+    video.WriteCell({4, 4}, {'x', 0x1E});
     video.SetBorder(5);
-    video.SetCursorPosition(7, 8);
+    video.SetCursorPosition({7, 8});
     const Frame before = video.Capture();
     const TextScreen screen(video, process);
     EXPECT_EQ(video.Capture(), before);
@@ -87,10 +87,10 @@ TEST(TextScreen, SetColoursFormsAttributeAndBorderAndKeepsOmittedNumbers) {
       case 2: rig.screen.SetColours(c.call[0], c.call[1]); break;
       default: rig.screen.SetColours(c.call[0], c.call[1], c.call[2]); break;
     }
-    EXPECT_EQ(rig.screen.Foreground(), c.foreground);
-    EXPECT_EQ(rig.screen.Background(), c.background);
-    EXPECT_EQ(rig.screen.Border(), c.border);
-    EXPECT_EQ(rig.screen.Attribute(), c.attribute);
+    EXPECT_EQ(rig.screen.Colours().foreground, c.foreground);
+    EXPECT_EQ(rig.screen.Colours().background, c.background);
+    EXPECT_EQ(rig.screen.Colours().border, c.border);
+    EXPECT_EQ(rig.screen.Colours().attribute, c.attribute);
     EXPECT_EQ(rig.video.Border(), c.borderValue);
   }
 }
@@ -98,17 +98,17 @@ TEST(TextScreen, SetColoursFormsAttributeAndBorderAndKeepsOmittedNumbers) {
 TEST(TextScreen, NewColoursApplyOnlyToWhatIsWrittenOrClearedAfterwards) {
   ScreenRig rig;
   rig.screen.SetColours(14, 6);
-  rig.screen.WriteCell(3, 5, 'a');
+  rig.screen.WriteCell({3, 5}, 'a');
   rig.screen.SetColours(0, 11);
-  rig.screen.WriteCell(3, 6, 'b');
+  rig.screen.WriteCell({3, 6}, 'b');
   rig.video.SetBorder(0);
   rig.screen.SetColours(0);  // the border value goes out again although it did not change
   const Frame frame = rig.video.Capture();
-  EXPECT_EQ(frame.At(2, 4), (Cell{'a', 0x6E}));
-  EXPECT_EQ(frame.At(2, 5), (Cell{'b', 0x30}));
+  EXPECT_EQ(frame.At({2, 4}), (Cell{'a', 0x6E}));
+  EXPECT_EQ(frame.At({2, 5}), (Cell{'b', 0x30}));
   EXPECT_EQ(frame.border, 16);  // border number 0, plus 16 for background 11
-  EXPECT_EQ(rig.screen.CursorRow(), 1);  // WriteCell does not move the cursor
-  EXPECT_EQ(rig.screen.CursorColumn(), 1);
+  EXPECT_EQ(rig.screen.Cursor().row, 1);  // WriteCell does not move the cursor
+  EXPECT_EQ(rig.screen.Cursor().column, 1);
 }
 
 // Every rejected value: nothing of the screen changes, the error shows on a
@@ -153,7 +153,7 @@ TEST(TextScreen, RejectedValuesChangeNothingAndEndTheRunWithIllegalFunctionCall)
     EXPECT_EQ(after.mode, screenBefore.mode);
     EXPECT_EQ(after.border, screenBefore.border);
     EXPECT_EQ(Text(after, 6, 1, 22), "Illegal function call ");
-    EXPECT_EQ(after.At(5, 0).attribute, 0x6E);
+    EXPECT_EQ(after.At({5, 0}).attribute, 0x6E);
     for (int row = 1; row <= platform::kRows; ++row)
       if (row != 6) {
         EXPECT_EQ(RowText(after, row), RowText(screenBefore, row)) << "row " << row;
@@ -170,14 +170,14 @@ TEST(TextScreen, RejectedValuesChangeNothingAndEndTheRunWithIllegalFunctionCall)
 TEST(TextScreen, ErrorMessageStartsALineAndScrollsAtTheBottom) {
   ScreenRig rig;
   Fill(rig.video, 1, 25, 'x', 0x07);
-  rig.screen.SetCursorPosition(24, 1);
+  rig.screen.SetCursorPosition({24, 1});
   EXPECT_THROW(rig.screen.SetColours(99), platform::ProcessExit);
   const Frame frame = rig.video.Capture();
   EXPECT_EQ(Text(frame, 23, 1, 22), "Illegal function callx");  // written on row 24, then scrolled up
   EXPECT_EQ(RowText(frame, 24), std::string(40, ' '));
   EXPECT_EQ(RowText(frame, 25), std::string(40, 'x'));
-  EXPECT_EQ(rig.screen.CursorRow(), 24);
-  EXPECT_EQ(rig.screen.CursorColumn(), 1);
+  EXPECT_EQ(rig.screen.Cursor().row, 24);
+  EXPECT_EQ(rig.screen.Cursor().column, 1);
 }
 
 TEST(TextScreen, MoveCursorAcceptsEveryCellOfTheScreenAndShowsTheCursorThere) {
@@ -191,8 +191,8 @@ TEST(TextScreen, MoveCursorAcceptsEveryCellOfTheScreenAndShowsTheCursorThere) {
     ScreenRig rig(c.mode);
     const Frame before = rig.video.Capture();
     rig.screen.MoveCursor(c.row, c.column);
-    EXPECT_EQ(rig.screen.CursorRow(), c.row);
-    EXPECT_EQ(rig.screen.CursorColumn(), c.column);
+    EXPECT_EQ(rig.screen.Cursor().row, c.row);
+    EXPECT_EQ(rig.screen.Cursor().column, c.column);
     EXPECT_TRUE(CursorShown(rig));
     EXPECT_EQ(rig.video.Capture().cells, before.cells);  // nothing written
   }
@@ -204,7 +204,7 @@ TEST(TextScreen, SetWidthToTheWidthInForceChangesNothing) {
   for (const std::uint8_t mode : std::initializer_list<std::uint8_t>{1, 3, 7}) {
     ScreenRig rig(mode);
     rig.screen.SetColours(14, 6, 11);
-    rig.screen.WriteCell(3, 3, 'z');
+    rig.screen.WriteCell({3, 3}, 'z');
     rig.screen.MoveCursor(9, 12);
     const Settings before = SettingsOf(rig.screen);
     const Frame screenBefore = rig.video.Capture();
@@ -235,8 +235,8 @@ TEST(TextScreen, SetWidthSwitchesToTheTextModeOfTheSameKind) {
     EXPECT_EQ(rig.screen.Width(), c.columns);
     for (int row = 1; row <= 24; ++row)
       for (int column = 0; column < c.columns; ++column)
-        ASSERT_EQ(frame.At(row - 1, column), (Cell{' ', 0x07})) << row << "," << column + 1;
-    for (int column = 0; column < c.columns; ++column) ASSERT_EQ(frame.At(24, column), (Cell{0, 0x6E}));
+        ASSERT_EQ(frame.At({row - 1, column}), (Cell{' ', 0x07})) << row << "," << column + 1;
+    for (int column = 0; column < c.columns; ++column) ASSERT_EQ(frame.At({24, column}), (Cell{0, 0x6E}));
     EXPECT_EQ(frame.border, 0);  // the display came up in its default state
     EXPECT_EQ(SettingsOf(rig.screen), (Settings{.width = c.columns, .foreground = 14, .background = 6, .border = 11,
                                               .attribute = 0x6E, .row = 1, .column = 1}));
@@ -247,13 +247,13 @@ TEST(TextScreen, SetWidthSwitchesToTheTextModeOfTheSameKind) {
 
 TEST(TextScreen, MonochromeDisplayIgnoresWidthChanges) {
   ScreenRig rig(7);
-  rig.screen.WriteCell(2, 2, 'm');
+  rig.screen.WriteCell({2, 2}, 'm');
   rig.screen.MoveCursor(3, 4);
   const Frame before = rig.video.Capture();
   rig.screen.SetWidth(40);
   EXPECT_EQ(rig.video.Capture(), before);
   EXPECT_EQ(rig.screen.Width(), 80);
-  EXPECT_EQ(rig.screen.CursorRow(), 3);
+  EXPECT_EQ(rig.screen.Cursor().row, 3);
 }
 
 TEST(TextScreen, ClearScreenBlanksAllRowsAndHomesTheCursor) {
@@ -272,8 +272,8 @@ TEST(TextScreen, ClearScreenBlanksAllRowsAndHomesTheCursor) {
       EXPECT_EQ(RowText(frame, row), std::string(width, row == 25 ? '\0' : ' ')) << row;
       EXPECT_EQ(test::RowAttributes(frame, row), yellowOnBrown) << row;
     }
-    EXPECT_EQ(rig.screen.CursorRow(), 1);
-    EXPECT_EQ(rig.screen.CursorColumn(), 1);
+    EXPECT_EQ(rig.screen.Cursor().row, 1);
+    EXPECT_EQ(rig.screen.Cursor().column, 1);
     EXPECT_TRUE(CursorShown(rig));
   }
 }
@@ -287,7 +287,7 @@ TEST(TextScreen, HideKeyLineAtStartChangesNothing) {
   rig.screen.HideKeyLine();
   EXPECT_EQ(rig.video.Capture(), before);
   rig.screen.MoveCursor(25, 1);  // row 25 is an ordinary row while the key line is off
-  EXPECT_EQ(rig.screen.CursorRow(), 25);
+  EXPECT_EQ(rig.screen.Cursor().row, 25);
 }
 
 TEST(TextScreen, ScrollTextWindowMovesRowsTwoToTwentyFourUpAndLeavesRowTwentyFive) {
@@ -299,10 +299,10 @@ TEST(TextScreen, ScrollTextWindowMovesRowsTwoToTwentyFourUpAndLeavesRowTwentyFiv
   const Frame frame = rig.video.Capture();
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(RowText(frame, row), std::string(40, static_cast<char>('A' + row)));
   EXPECT_EQ(RowText(frame, 24), std::string(40, ' '));
-  EXPECT_EQ(frame.At(23, 39).attribute, 0x1F);
+  EXPECT_EQ(frame.At({23, 39}).attribute, 0x1F);
   EXPECT_EQ(RowText(frame, 25), std::string(40, 'Y'));
-  EXPECT_EQ(frame.At(24, 0).attribute, 0x07);
-  EXPECT_EQ(rig.screen.CursorRow(), 10);  // the cursor does not move
+  EXPECT_EQ(frame.At({24, 0}).attribute, 0x07);
+  EXPECT_EQ(rig.screen.Cursor().row, 10);  // the cursor does not move
 }
 
 TEST(TextScreen, ClearForStartAndAdoptWidthSetUpARun) {
@@ -317,7 +317,7 @@ TEST(TextScreen, ClearForStartAndAdoptWidthSetUpARun) {
   rig.screen.ClearForStart();
   const Frame frame = rig.video.Capture();
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(frame, row), std::string(40, ' ')) << row;
-  for (int column = 0; column < 40; ++column) EXPECT_EQ(frame.At(24, column).attribute, 0x07);
+  for (int column = 0; column < 40; ++column) EXPECT_EQ(frame.At({24, column}).attribute, 0x07);
   EXPECT_EQ(SettingsOf(rig.screen), (Settings{.width = 40, .foreground = 7, .background = 0, .border = 0,
                                               .attribute = 0x07, .row = 1, .column = 1}));
   EXPECT_TRUE(CursorShown(rig));
@@ -326,10 +326,10 @@ TEST(TextScreen, ClearForStartAndAdoptWidthSetUpARun) {
 TEST(TextScreen, SetCursorPositionShowsTheCursorAndPlaceCursorDoesNot) {
   ScreenRig rig;
   const std::uint32_t before = rig.video.Activity();
-  rig.screen.PlaceCursor(5, 6);
+  rig.screen.PlaceCursor({5, 6});
   EXPECT_EQ(rig.video.Activity(), before);
   EXPECT_FALSE(CursorShown(rig));
-  rig.screen.SetCursorPosition(7, 8);
+  rig.screen.SetCursorPosition({7, 8});
   EXPECT_EQ(rig.video.Activity(), before + 1);
   EXPECT_TRUE(CursorShown(rig));
 }

@@ -210,15 +210,15 @@ TEST(PollState, AGameOfItsOwnHandsOverTheLiteralStateAtEveryPoll) {
   const auto endless = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
   ASSERT_TRUE(endless.has_value());
   Game endlessWithNumbers = *endless;
-  endlessWithNumbers.numbers = Combination{4, 8, 15, 16, 23, 42};
+  endlessWithNumbers.selected = Combination{4, 8, 15, 16, 23, 42};
   for (const Game& game : {*endless, endlessWithNumbers, testing::NumbersOfDrawing(3)}) {
-    SCOPED_TRACE("seed " + std::to_string(game.seed) + (game.numbers ? " with numbers" : ""));
+    SCOPED_TRACE("seed " + std::to_string(game.seed) + (game.selected ? " with numbers" : ""));
     const auto literal = AtEveryPoll<LiteralDriver>(300, true, game);
     EXPECT_EQ(FirstDifference(literal, AtEveryPoll<Driver>(300, true, game)), "");
     ASSERT_FALSE(literal.empty());
     EXPECT_EQ(literal.back().state.SeedValue, static_cast<Single>(game.seed));
-    if (game.numbers) {
-      EXPECT_EQ(literal.back().state.Selected(), *game.numbers);
+    if (game.selected) {
+      EXPECT_EQ(literal.back().state.Selected(), *game.selected);
     }
   }
   // Drawing 3's numbers end the run there: "THE END", then the wait.
@@ -232,7 +232,7 @@ TEST(PollState, NumbersOfTheirOwnLeaveTheSeedsDrawings) {
   const auto seed = testing::FirstSeed([](const testing::Cycle& c) { return !c.EndsAt(); });
   ASSERT_TRUE(seed.has_value());
   Game own = *seed;
-  own.numbers = Combination{4, 8, 15, 16, 23, 42};
+  own.selected = Combination{4, 8, 15, 16, 23, 42};
   Probe<Driver> plain(2000, false, *seed), played(2000, false, own);
   std::vector<Combination> a, b;
   plain.view.onDraw = [&](Single, const Combination& d, const Tallies&) {
@@ -246,8 +246,8 @@ TEST(PollState, NumbersOfTheirOwnLeaveTheSeedsDrawings) {
   plain.Go();
   played.Go();
   EXPECT_EQ(a, b);
-  EXPECT_EQ(played.view.selected, *own.numbers);
-  EXPECT_NE(plain.view.selected, *own.numbers);
+  EXPECT_EQ(played.view.selected, *own.selected);
+  EXPECT_NE(plain.view.selected, *own.selected);
   EXPECT_NE(plain.view.lastTallies, played.view.lastTallies) << "other numbers, other hits";
 }
 

@@ -10,6 +10,7 @@
 #include "sim/cycle.h"
 #include "sim/game.h"
 #include "sim/random_generator.h"
+#include "support/cycle_probe.h"
 
 namespace talmorven::testing {
 
@@ -27,7 +28,7 @@ inline constexpr int kSeedsSearched = 300;
 template <class Wanted>
 std::optional<sim::Game> FirstSeed(Wanted wanted) {
   for (int seed = 1; seed <= kSeedsSearched; ++seed) {
-    const sim::Game game{.seed = static_cast<std::int16_t>(seed), .numbers = std::nullopt};
+    const sim::Game game{.seed = static_cast<std::int16_t>(seed), .selected = std::nullopt};
     if (wanted(SearchOf(game))) return game;
   }
   return std::nullopt;
@@ -36,10 +37,10 @@ std::optional<sim::Game> FirstSeed(Wanted wanted) {
 // The seed-0 game played with the numbers of its own drawing `k`, which that
 // drawing then hits all six of.
 inline sim::Game NumbersOfDrawing(std::uint64_t k) {
-  const sim::Combination drawn = SearchOf({}).At(k).drawn;
+  const sim::Combination drawn = SearchOf({}).At(Drawing(k)).drawn;
   sim::Combination sorted = drawn;
   std::sort(sorted.begin(), sorted.end());
-  return {.seed = 0, .numbers = sorted};
+  return {.seed = 0, .selected = sorted};
 }
 
 }  // namespace talmorven::testing

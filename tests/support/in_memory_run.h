@@ -71,6 +71,7 @@ struct InMemoryRun {
                        const sim::Game& game = {})
       : simulator(machine, {.view = &view, .polls = watch == Polls::kWatched ? &polls : nullptr}, std::move(g),
                   game) {
+    polls.inner = &simulator.Trap();
     machine.video.SetMode(launchMode);
   }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/forwarding_view.h"
 #include "platform/video.h"
+#include "support/forwarding_trap.h"
 
 namespace talmorven::testing {
 
@@ -24,9 +24,11 @@ inline std::uint32_t Digest(const platform::Frame& frame) {
     add(cell.character);
     add(cell.attribute);
   }
-  for (const std::uint8_t byte : {frame.mode, frame.border, frame.cursorRow, frame.cursorColumn,
-                                  static_cast<std::uint8_t>(frame.cursorVisible), frame.cursorShape.start,
-                                  frame.cursorShape.end}) {
+  // The cursor as the recorded traces hold it: a byte each.
+  const auto row = static_cast<std::uint8_t>(frame.cursor.row);
+  const auto column = static_cast<std::uint8_t>(frame.cursor.column);
+  for (const std::uint8_t byte : {frame.mode, frame.border, row, column, static_cast<std::uint8_t>(frame.cursorVisible),
+                                  frame.cursorShape.start, frame.cursorShape.end}) {
     add(byte);
   }
   return hash;
@@ -79,7 +81,7 @@ inline Trace Parse(const std::string& text) {
 // Stands between the program and its exit-key trap: every poll runs
 // `atPoll` (to digest the display, press a key...) before the real trap is
 // polled, so F1 still ends the run at that poll.
-class WatchingTrap final : public app::ForwardingTrap {
+class WatchingTrap final : public ForwardingTrap {
  public:
   std::function<void()> atPoll;
 

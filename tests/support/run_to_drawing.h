@@ -12,6 +12,7 @@
 #include "app/simulator.h"
 #include "platform/machine.h"
 #include "sim/cycle.h"
+#include "support/forwarding_trap.h"
 #include "support/stop_run.h"
 
 namespace talmorven::testing {
@@ -64,7 +65,7 @@ class DrawingCounter final : public ForwardingView {
 // Stops the run in the final wait, when no key is waiting: from then on the
 // screen stays as it is until a key comes. Its polls never act on F1, which
 // a run stopped at a drawing is never sent.
-class StopInTheWait : public app::ForwardingTrap {
+class StopInTheWait : public ForwardingTrap {
  public:
   StopInTheWait() { ready_.store(false); }
   void PauseForKeys() override { throw StopRun{}; }
@@ -83,6 +84,7 @@ std::optional<platform::ProcessExit> RunToDrawing(platform::Machine& machine, st
   DrawingCounter counter(last, progress);
   StopInTheWait wait;
   Simulator<Generator> simulator(machine, {.view = &counter, .polls = &wait}, std::move(generator), game);
+  wait.inner = &simulator.Trap();
   // The simulator binds the counter to its screen; a watcher goes in between.
   if (watch != nullptr) {
     watch->inner = counter.inner;

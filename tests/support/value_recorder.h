@@ -18,7 +18,7 @@ using app::ForwardingView;
 class ValueRecorder final : public ForwardingView {
  public:
   void ShowStartScreen(const sim::Combination& selected) override {
-    values_.player = selected;
+    values_.selected = selected;
     ForwardingView::ShowStartScreen(selected);
   }
   void ShowDrawResult(sim::Single count, const sim::Combination& drawn, const sim::Tallies& tallies) override {

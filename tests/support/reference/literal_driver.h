@@ -57,7 +57,7 @@ class LiteralDriver final : private ExitHandler {
     Poll();
     for (int index = 1; index <= kEntries; ++index) {
       Poll();
-      state_.SelectedList[index] = game_.numbers ? (*game_.numbers)[index - 1] : state_.DrawnList[index];
+      state_.SelectedList[index] = game_.selected ? (*game_.selected)[index - 1] : state_.DrawnList[index];
     }
     Poll();
     view_.ShowStartScreen(state_.Selected());
