@@ -11,44 +11,44 @@ namespace talmorven::base {
 
 namespace {
 
-// One row of UTF-8's well-formed sequences: the lead bytes, the length, and
-// the range the second byte must fall in. The narrow second-byte ranges keep
-// out overlong forms, surrogates and code points past U+10FFFF; every later
-// byte is 0x80 to 0xBF.
-struct Utf8Form {
-  unsigned char leadLow, leadHigh;
-  std::size_t length;
-  unsigned char secondLow, secondHigh;
+// UTF-8's well-formed sequences by their lead bytes.
+struct Utf8Leads {
+  unsigned char low, high;
+  Utf8Form form;
 };
 
-constexpr std::array<Utf8Form, 8> kUtf8Forms{{
-    {0xC2, 0xDF, 2, 0x80, 0xBF},
-    {0xE0, 0xE0, 3, 0xA0, 0xBF},
-    {0xE1, 0xEC, 3, 0x80, 0xBF},
-    {0xED, 0xED, 3, 0x80, 0x9F},
-    {0xEE, 0xEF, 3, 0x80, 0xBF},
-    {0xF0, 0xF0, 4, 0x90, 0xBF},
-    {0xF1, 0xF3, 4, 0x80, 0xBF},
-    {0xF4, 0xF4, 4, 0x80, 0x8F},
+constexpr std::array<Utf8Leads, 8> kUtf8Forms{{
+    {0xC2, 0xDF, {2, 0x80, 0xBF}},
+    {0xE0, 0xE0, {3, 0xA0, 0xBF}},
+    {0xE1, 0xEC, {3, 0x80, 0xBF}},
+    {0xED, 0xED, {3, 0x80, 0x9F}},
+    {0xEE, 0xEF, {3, 0x80, 0xBF}},
+    {0xF0, 0xF0, {4, 0x90, 0xBF}},
+    {0xF1, 0xF3, {4, 0x80, 0xBF}},
+    {0xF4, 0xF4, {4, 0x80, 0x8F}},
 }};
 
 unsigned char ByteAt(std::string_view text, std::size_t i) { return static_cast<unsigned char>(text[i]); }
 
 }  // namespace
 
-std::size_t Utf8CharacterLength(std::string_view text) {
-  for (const Utf8Form& form : kUtf8Forms) {
-    const unsigned char lead = ByteAt(text, 0);
-    if (lead < form.leadLow || lead > form.leadHigh) continue;
-    if (text.size() < form.length) return 0;
-    const unsigned char second = ByteAt(text, 1);
-    if (second < form.secondLow || second > form.secondHigh) return 0;
-    for (std::size_t i = 2; i < form.length; ++i) {
-      if (ByteAt(text, i) < 0x80 || ByteAt(text, i) > 0xBF) return 0;
-    }
-    return form.length;
+std::optional<Utf8Form> Utf8FormOf(unsigned char lead) {
+  for (const Utf8Leads& leads : kUtf8Forms) {
+    if (lead >= leads.low && lead <= leads.high) return leads.form;
   }
-  return 0;
+  return std::nullopt;
+}
+
+std::size_t Utf8CharacterLength(std::string_view text) {
+  if (text.empty()) return 0;
+  const std::optional<Utf8Form> form = Utf8FormOf(ByteAt(text, 0));
+  if (!form || text.size() < form->length) return 0;
+  const unsigned char second = ByteAt(text, 1);
+  if (second < form->secondLow || second > form->secondHigh) return 0;
+  for (std::size_t i = 2; i < form->length; ++i) {
+    if (ByteAt(text, i) < 0x80 || ByteAt(text, i) > 0xBF) return 0;
+  }
+  return form->length;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 
 #include "base/outside_text.h"
 #include "platform/key_map.h"
@@ -47,23 +48,6 @@ Sequence Classify(const KeyTable& keys, std::span<const std::uint8_t> bytes) {
       break;
   }
   return {};
-}
-
-// How many bytes a UTF-8 character takes by its first byte, 0 for a byte no character starts with.
-std::size_t Utf8Length(std::uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// Whether `byte` may come second after `lead`: no overlong form, surrogate or code past U+10FFFF.
-bool FitsSecond(std::uint8_t lead, std::uint8_t byte) {
-  if (lead == 0xE0) return byte >= 0xA0 && byte <= 0xBF;
-  if (lead == 0xED) return byte >= 0x80 && byte <= 0x9F;
-  if (lead == 0xF0) return byte >= 0x90 && byte <= 0xBF;
-  if (lead == 0xF4) return byte >= 0x80 && byte <= 0x8F;
-  return byte >= 0x80 && byte <= 0xBF;
 }
 
 }  // namespace
@@ -134,17 +118,18 @@ InputDecoder::Step InputDecoder::DecodeBeyondAscii(bool cut) {
     const char32_t character = characters_.upper[lead - 128];
     return {1, Press(character == 0 ? PcKey{} : platform::CharacterKey(character), at)};
   }
-  const std::size_t length = Utf8Length(lead);
-  if (length == 0) return {1, Press(PcKey{}, at)};
-  char32_t character = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
+  const std::optional<base::Utf8Form> form = base::Utf8FormOf(lead);
+  if (!form) return {1, Press(PcKey{}, at)};
+  char32_t character = lead & (0x7F >> form->length);
+  for (std::size_t i = 1; i < form->length; ++i) {
     // Cut short, the bytes so far form no character, as one key.
     if (i == held_) return cut ? Step{i, Press(PcKey{}, at)} : Step{};
     const std::uint8_t byte = bytes_[i];
-    if (!(i == 1 ? FitsSecond(lead, byte) : byte >= 0x80 && byte <= 0xBF)) return {i, Press(PcKey{}, at)};
+    const bool fits = i == 1 ? byte >= form->secondLow && byte <= form->secondHigh : byte >= 0x80 && byte <= 0xBF;
+    if (!fits) return {i, Press(PcKey{}, at)};
     character = character << 6 | (byte & 0x3F);
   }
-  return {length, Press(platform::CharacterKey(character), at)};
+  return {form->length, Press(platform::CharacterKey(character), at)};
 }
 
 KeyEvent InputDecoder::Press(PcKey key, Clock::time_point at) {

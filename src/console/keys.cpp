@@ -77,13 +77,12 @@ PcKey FunctionKey(int n, std::string_view bytes) {
 
 // Final bytes of CSI and SS3 sequences, by the xterm and rxvt conventions.
 // No F1 ('P'): only the known forms end the run.
-constexpr std::array<std::pair<char, NamedKey>, 15> kFinalKeys{{
-    {'A', NamedKey::kUp},       {'B', NamedKey::kDown}, {'C', NamedKey::kRight},   {'D', NamedKey::kLeft},
-    {'H', NamedKey::kHome},     {'F', NamedKey::kEnd},  {'E', NamedKey::kKeypadCentre}, {'G', NamedKey::kKeypadCentre},
-    {'Q', NamedKey::kF2},       {'R', NamedKey::kF3},   {'S', NamedKey::kF4},      {'Z', NamedKey::kBackTab},
-    {'a', NamedKey::kUp},       {'b', NamedKey::kDown}, {'c', NamedKey::kRight},
+constexpr std::array<std::pair<char, NamedKey>, 16> kFinalKeys{{
+    {'A', NamedKey::kUp},   {'B', NamedKey::kDown}, {'C', NamedKey::kRight}, {'D', NamedKey::kLeft},
+    {'H', NamedKey::kHome}, {'F', NamedKey::kEnd},  {'E', NamedKey::kKeypadCentre}, {'G', NamedKey::kKeypadCentre},
+    {'Q', NamedKey::kF2},   {'R', NamedKey::kF3},   {'S', NamedKey::kF4},    {'Z', NamedKey::kBackTab},
+    {'a', NamedKey::kUp},   {'b', NamedKey::kDown}, {'c', NamedKey::kRight}, {'d', NamedKey::kLeft},  // rxvt's
 }};
-constexpr std::pair<char, NamedKey> kRxvtLeft{'d', NamedKey::kLeft};
 
 // SS3 finals of the keypad in its application mode.
 constexpr std::array<std::pair<char, NamedKey>, 16> kKeypadFinals{{
@@ -143,13 +142,11 @@ PcKey CsiKey(std::string_view parameters, char final) {
     }
     return Lookup(kNumberKeys, number).value_or(PcKey{});
   }
-  if (final == kRxvtLeft.first) return KeyNamed(kRxvtLeft.second);
   return Lookup(kFinalKeys, final).value_or(PcKey{});
 }
 
 // The key of an SS3 sequence's final byte.
 PcKey Ss3Key(char final) {
-  if (final == kRxvtLeft.first) return KeyNamed(kRxvtLeft.second);
   if (const std::optional<PcKey> key = Lookup(kFinalKeys, final)) return *key;
   return Lookup(kKeypadFinals, final).value_or(PcKey{});
 }
@@ -159,7 +156,8 @@ PcKey Ss3Key(char final) {
 std::span<const F1Form> F1Forms() { return kF1Forms; }
 
 bool IsF1Sequence(std::string_view sequence) {
-  return std::any_of(kF1Forms.begin(), kF1Forms.end(), [sequence](const F1Form& form) { return form.sequence == sequence; });
+  return std::any_of(kF1Forms.begin(), kF1Forms.end(),
+                     [sequence](const F1Form& form) { return form.sequence == sequence; });
 }
 
 int EscapeDelayMs(const char* escdelay) {
@@ -200,13 +198,15 @@ KeyTable::KeyTable(const CapabilityLookup& capability) {
 
 bool KeyTable::Add(std::string_view bytes, PcKey key) {
   // Only what starts with Escape is a sequence; single bytes are characters.
-  if (bytes.size() < 2 || bytes.size() > kLongestSequence || bytes[0] != '\033' || Exact(bytes) != nullptr) return false;
+  if (bytes.size() < 2 || bytes.size() > kLongestSequence || bytes[0] != '\033') return false;
+  if (Exact(bytes) != nullptr) return false;
   entries_.push_back(Entry{std::string(bytes), key});
   return true;
 }
 
 KeyTable::Entry* KeyTable::Exact(std::string_view bytes) {
-  const auto found = std::find_if(entries_.begin(), entries_.end(), [bytes](const Entry& e) { return e.bytes == bytes; });
+  const auto found =
+      std::find_if(entries_.begin(), entries_.end(), [bytes](const Entry& e) { return e.bytes == bytes; });
   return found == entries_.end() ? nullptr : &*found;
 }
 

@@ -74,7 +74,9 @@ inline constexpr std::array<PcKey, 128> MakeKeyMap() {
   table[' '] = {keys::kSpace, ' '};
   // Ctrl with a letter types codes 1 to 26 on the letter's key.
   for (std::uint8_t code = 1; code <= 26; ++code) table[code] = {table['a' + code - 1].keyNumber, code};
-  for (const auto& [code, key] : kControlSymbols) table[code] = {table[static_cast<unsigned char>(key)].keyNumber, code};
+  for (const auto& [code, key] : kControlSymbols) {
+    table[code] = {table[static_cast<unsigned char>(key)].keyNumber, code};
+  }
   for (const auto& [code, number] : kControlKeys) table[code] = {number, code};
   table[kBreakCode] = {};
   return table;
@@ -92,7 +94,8 @@ constexpr std::optional<PcKey> KeyTyping(int code) {
   return key;
 }
 
-// Code page 437's characters for codes 128 to 255.
+// Code page 437's characters for codes 128 to 255: what a key typing one
+// sends, and what the terminal shows for it.
 inline constexpr std::array<char16_t, 128> kCodePage437Upper{
     u'\u00C7', u'\u00FC', u'\u00E9', u'\u00E2', u'\u00E4', u'\u00E0', u'\u00E5', u'\u00E7', u'\u00EA', u'\u00EB',
     u'\u00E8', u'\u00EF', u'\u00EE', u'\u00EC', u'\u00C4', u'\u00C5', u'\u00C9', u'\u00E6', u'\u00C6', u'\u00F4',

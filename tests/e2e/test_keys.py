@@ -35,7 +35,12 @@ F1_FORMS += [
     ("F1 as ESC O P on putty", "putty", None, "1b 4f 50"),
     ("F1 by tmux's key name on putty", "putty", "F1", None),
     ("F1 in putty's own form", "putty", None, "1b 5b 31 31 7e"),
+    ("F1 on linux", "linux", None, "1b 5b 5b 41"),
+    ("F1 on rxvt-unicode", "rxvt-unicode", None, "1b 5b 31 31 7e"),
+    ("Ctrl+F1 on rxvt-unicode, which its entry lacks", "rxvt-unicode", None, "1b 5b 31 31 5e"),
 ]
+# Types without an alternate screen keep the simulator's last screen.
+NO_ALTERNATE_SCREEN = ("vt100", "linux")
 
 
 def press(pane, key_name, hex_bytes):
@@ -56,7 +61,7 @@ class ExitKey(unittest.TestCase):
                 result = pane.result()
                 self.assertIsNotNone(result, f"still running {PATIENCE} s after {name}")
                 self.assertEqual(result["status"], 0)
-                self.assertEqual(terminal_problems(pane, result, alternate_screen=term != "vt100"), [])
+                self.assertEqual(terminal_problems(pane, result, alternate_screen=term not in NO_ALTERNATE_SCREEN), [])
                 slowest = max(slowest, result["ended_at"] - sent_at)
         print(f"\nslowest end after an F1: {slowest * 1000:.0f} ms", file=sys.stderr)
 
@@ -157,6 +162,22 @@ HARMLESS_KEYS = [
 ]
 
 
+class ModifiedF1WhereTheEntrySaysOtherwise(unittest.TestCase):
+    def test_kf13_is_not_f1_where_its_bytes_are_no_f1_form(self):
+        # On linux and rxvt-unicode, kf13 (ESC [ 25 ~) is Shift+F3: it must not end the run there.
+        for term, f1 in [("linux", "1b 5b 5b 41"), ("rxvt-unicode", "1b 5b 31 31 7e")]:
+            with self.subTest(term), Pane(term=term) as pane:
+                pid = pane.start()
+                pane.send_bytes("1b 5b 32 35 7e")
+                self.assertIsNone(pane.result(timeout=0.5), f"kf13 ended the run on {term}")
+                self.assertTrue(process_alive(pid))
+                pane.send_bytes(f1)
+                result = pane.result()
+                self.assertIsNotNone(result, f"F1 did not end the run on {term}")
+                self.assertEqual(result["status"], 0)
+                self.assertEqual(terminal_problems(pane, result, alternate_screen=term not in NO_ALTERNATE_SCREEN), [])
+
+
 class OtherKeys(unittest.TestCase):
     def test_keys_other_than_f1_and_a_break_do_not_end_the_run(self):
         with Pane() as pane:
@@ -193,11 +214,12 @@ def ending_seed():
 
 
 # Keys that type no character, or one beyond ASCII, and bytes that form none:
-# each is a key, and ends the final wait. (name, bytes, locale)
-UNICODE_KEYS = [("e acute", "c3 a9"), ("a umlaut", "c3 a4"), ("euro", "e2 82 ac"), ("an emoji", "f0 9f 98 80")]
+# each is a key, and ends the final wait. (name, bytes, locale or None for the caller's)
+UNICODE_KEYS = [("e acute", "c3 a9"), ("a umlaut", "c3 a4"), ("euro", "e2 82 ac"), ("an emoji", "f0 9f 98 80"),
+                ("byte ff", "ff"), ("byte c2", "c2")]
 ANY_KEYS = [
     ("Ctrl+@", "00", None), ("Ctrl+backslash", "1c", None), ("Ctrl+]", "1d", None), ("Ctrl+^", "1e", None),
-    ("Ctrl+_", "1f", None), ("byte ff", "ff", None), ("byte c2", "c2", None),
+    ("Ctrl+_", "1f", None),
     ("Shift+Up", "1b 5b 31 3b 32 41", None), ("Ctrl+Up", "1b 5b 31 3b 35 41", None),
     ("Ctrl+Right", "1b 5b 31 3b 35 43", None), ("Alt+Left", "1b 5b 31 3b 33 44", None),
     ("Shift+Home", "1b 5b 31 3b 32 48", None), ("keypad 5", "1b 5b 45", None),
@@ -240,16 +262,32 @@ class NaturalEnd(unittest.TestCase):
                 self.assertEqual(result["status"], 0)
                 self.assertEqual(terminal_problems(pane, result), [])
 
+    def test_a_lone_escape_ends_the_wait_once_escdelay_is_over(self):
+        # A lone Escape counts only once no sequence can follow: ESCDELAY after it came, not sooner.
+        listed = ",".join(map(str, json_of("-n", "1")["drawn"]))
+        with Pane(args=["--numbers", listed], env={"ESCDELAY": "600"}) as pane:
+            self.wait_at_the_end(pane)
+            sent_at = time.monotonic()
+            pane.send_bytes("1b")
+            result = pane.result()
+            self.assertIsNotNone(result, "the Escape did not end the wait")
+            self.assertEqual(result["status"], 0)
+            self.assertGreaterEqual(result["ended_at"] - sent_at, 0.6, "the Escape did not wait ESCDELAY")
+            self.assertEqual(terminal_problems(pane, result), [])
+
     def test_a_key_typed_before_the_end_ends_the_wait_at_once(self):
         # The numbers of drawing 3, at two drawings a second: the end comes a second or so in.
         listed = ",".join(map(str, json_of("-n", "3")["drawn"]))
-        with Pane(args=["--numbers", listed, "--rate", "2"]) as pane:
-            pane.start()
-            pane.send("x")
-            started = time.monotonic()
-            result = pane.result()
-            self.assertIsNotNone(result, "the typed key did not end the wait")
-            self.assertEqual(result["status"], 0)
-            self.assertLess(result["ended_at"] - started, PATIENCE)
-            self.assertEqual(terminal_problems(pane, result), [])
+        # A letter, and keys that type nothing or no ASCII: each is queued while the drawings run.
+        for name, hex_bytes in [("x", "78"), ("Shift+Up", "1b 5b 31 3b 32 41"), ("Ctrl+backslash", "1c"),
+                                ("e acute", "c3 a9"), ("byte ff", "ff")]:
+            with self.subTest(name), Pane(args=["--numbers", listed, "--rate", "2"], env={"LC_ALL": "C.UTF-8"}) as pane:
+                pane.start()
+                pane.send_bytes(hex_bytes)
+                started = time.monotonic()
+                result = pane.result()
+                self.assertIsNotNone(result, f"{name}, typed during the run, did not end the wait")
+                self.assertEqual(result["status"], 0)
+                self.assertLess(result["ended_at"] - started, PATIENCE)
+                self.assertEqual(terminal_problems(pane, result), [])
 
