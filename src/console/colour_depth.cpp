@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 
 #include "console/terminfo.h"
 #include "platform/classic_palette.h"
@@ -69,7 +68,6 @@ class LoadedType {
   bool Installed() const { return loaded_ != nullptr; }
   // Makes it the current description, for tigetstr and the like.
   void Use() const { set_curterm(loaded_); }
-  TERMINAL* Get() const { return loaded_; }
 
  private:
   TERMINAL* previous_;
@@ -89,27 +87,6 @@ TypeColours DescribeColours() {
   type.sendsRgb = type.colours >= kDirectColours &&
                   DirectColours(Capability("setaf"), Capability("setab")).has_value();
   return type;
-}
-
-// A capability of the current description as text: kind and value, empty when absent.
-std::string DescribeCapability(const char* name) {
-  std::string described;
-  if (tigetflag(name) > 0) described += "flag;";
-  const int number = tigetnum(name);
-  if (number >= 0) described += "number " + std::to_string(number) + ";";
-  const std::string_view text = Capability(name);
-  if (!text.empty()) described += "string " + std::string(text);
-  return described;
-}
-
-// Every capability name the description has, standard and extended.
-void CollectNames(const TERMINAL* loaded, std::set<std::string>& names) {
-  for (int i = 0; i < BOOLCOUNT; ++i) names.insert(boolnames[i]);
-  for (int i = 0; i < NUMCOUNT; ++i) names.insert(numnames[i]);
-  for (int i = 0; i < STRCOUNT; ++i) names.insert(strnames[i]);
-  const TERMTYPE& type = loaded->type;
-  const int extended = type.ext_Booleans + type.ext_Numbers + type.ext_Strings;
-  for (int i = 0; i < extended; ++i) names.insert(type.ext_Names[i]);
 }
 
 // The terminal colour of each PC colour under `depth`, where a direct type's
@@ -154,45 +131,6 @@ SgrColour SemicolonRgb(Layer layer, std::uint32_t rgb) {
   *out++ = 'm';
   sgr.size_ = static_cast<std::size_t>(out - sgr.bytes_.data());
   return sgr;
-}
-
-std::string_view DirectSibling(std::string_view type) {
-  // std::find_if, not std::ranges::find: libc++ 14 has none.
-  const auto found = std::find_if(kDirectSiblings.begin(), kDirectSiblings.end(),
-                                  [type](const Sibling& s) { return s.type == type; });
-  return found == kDirectSiblings.end() ? std::string_view{} : found->direct;
-}
-
-std::optional<std::vector<std::string>> DifferingCapabilities(const char* type, const char* other) {
-  const LoadedType first(type);
-  const LoadedType second(other);
-  if (!first.Installed() || !second.Installed()) return std::nullopt;
-  std::set<std::string> names;
-  CollectNames(first.Get(), names);
-  CollectNames(second.Get(), names);
-  std::vector<std::string> differing;
-  for (const std::string& name : names) {
-    first.Use();
-    const std::string described = DescribeCapability(name.c_str());
-    second.Use();
-    if (DescribeCapability(name.c_str()) != described) differing.push_back(name);
-  }
-  return differing;
-}
-
-std::string_view UsableSibling(const char* type) {
-  const std::string_view sibling = DirectSibling(type);
-  if (sibling.empty()) return {};
-  const std::string siblingName(sibling);
-  const auto differing = DifferingCapabilities(type, siblingName.c_str());
-  if (!differing) return {};
-  for (const std::string& name : *differing) {
-    if (std::find(kColourCapabilities.begin(), kColourCapabilities.end(), name) == kColourCapabilities.end()) return {};
-  }
-  const LoadedType loaded(siblingName.c_str());
-  loaded.Use();
-  const bool direct = ChooseColourDepth({}, DescribeColours()).palette == Palette::kDirect;
-  return direct ? sibling : std::string_view{};
 }
 
 std::optional<std::array<int, 16>> DirectColours(std::string_view setaf, std::string_view setab) {

@@ -1,7 +1,7 @@
 // How many colours the terminal gets, and how: the one rule that picks the
 // colour scheme and the form the colours go out in from the environment and
-// the terminal type, the bytes of the program's own 24-bit form, and the
-// values the 16 colours go out as under direct colour.
+// the terminal type, the bytes of the program's own 24-bit form, the values
+// the 16 colours go out as under direct colour, and each colour's bytes.
 #pragma once
 
 #include <array>
@@ -72,41 +72,6 @@ class SgrColour {
 // ESC[38;2;R;G;Bm for the foreground, ESC[48;2;R;G;Bm for the background, in
 // decimal, of the 0xRRGGBB value `rgb` (bits above 24 ignored).
 SgrColour SemicolonRgb(Layer layer, std::uint32_t rgb);
-
-// While ncurses sends the colours, it can send RGB only through a type whose
-// entry describes it: the semicolon form goes through the type's direct-colour
-// sibling, in that entry's form, where there is one. The program's own writer
-// needs no sibling, and these go with ncurses.
-
-// A 256-colour type and its direct-colour sibling, the same terminal but for colour.
-struct Sibling {
-  std::string_view type;
-  std::string_view direct;
-};
-inline constexpr std::array<Sibling, 6> kDirectSiblings{{
-    {"xterm-256color", "xterm-direct"},
-    {"tmux-256color", "tmux-direct"},
-    {"vte-256color", "vte-direct"},
-    {"konsole-256color", "konsole-direct"},
-    {"alacritty", "alacritty-direct"},
-    {"st-256color", "st-direct"},
-}};
-
-// The capabilities in which a sibling may differ from its type: they are all
-// about colour.
-inline constexpr std::array<std::string_view, 11> kColourCapabilities{
-    "colors", "pairs", "RGB", "ccc", "CO", "setaf", "setab", "setal", "initc", "oc", "rs1"};
-
-// The direct-colour sibling of a type from the table, or empty.
-std::string_view DirectSibling(std::string_view type);
-
-// The capabilities, extended ones included, in which two installed types
-// differ, by name and sorted; none when either is not installed.
-std::optional<std::vector<std::string>> DifferingCapabilities(const char* type, const char* other);
-
-// The sibling of `type` that may stand in for it: in the table, installed,
-// and differing from it in colour capabilities only. Empty otherwise.
-std::string_view UsableSibling(const char* type);
 
 // The values to send for the 16 colours under a direct-colour type whose
 // colour escapes are `setaf` and `setab`: each colour's classic RGB value, or

@@ -35,13 +35,13 @@ int PairFor(Palette palette, int foreground, int background);
 // The pair that paints the border colour (0 to 15) as a background.
 int BorderPair(Palette palette, int colour);
 
-// One terminal cell's look, independent of the curses types.
+// One terminal cell's look: its colour pair and attributes.
 struct Style {
   int pair = 0;
   bool bold = false;
   bool reverse = false;
   bool blink = false;
-  bool underline = false;  // shown only where the type can underline
+  bool underline = false;  // shown only where the type can underline in colour
   friend bool operator==(const Style&, const Style&) = default;
 };
 

@@ -98,6 +98,14 @@ const char* CursorAddress(const std::string& format, int row, int column) {
   return tiparm(format.c_str(), row, column);
 }
 
+// Whether the type cannot underline while it shows colours (ncv's bit for
+// underline), as the Linux console, which shows underline as a colour of
+// its own and so would break the eight-colour rule's contrast.
+bool NoUnderlineInColour() {
+  const int ncv = tigetnum("ncv");
+  return ncv > 0 && (ncv & 2) != 0;
+}
+
 TypeStrings ReadTypeStrings(const ColourDepth& depth) {
   TypeStrings strings;
   strings.enterScreen = Fixed("smcup");
@@ -123,6 +131,11 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth) {
       if (static_cast<std::size_t>(p.pair) >= strings.pairs.size()) throw std::logic_error("a colour pair beyond the table");
       strings.pairs[static_cast<std::size_t>(p.pair)] = {p.foreground, p.background};
     });
+    if (NoUnderlineInColour()) {
+      for (std::size_t bits = 8; bits < strings.attributes.size(); ++bits) {
+        strings.attributes[bits] = strings.attributes[bits - 8];
+      }
+    }
   } else {
     strings.foreground = {};
     strings.background = {};

@@ -27,7 +27,8 @@ struct TypeStrings {
   std::string cursorAddress;  // cup's format, padding and all: expanded per move
   // Normal attributes and colours, then bold, reverse, blink and underline
   // by their bit (1, 2, 4, 8): sgr's expansions, or sgr0 followed by each
-  // attribute's own.
+  // attribute's own. Underline is left out where the type cannot show it
+  // in colour (ncv).
   std::array<std::string, 16> attributes;
   // The terminal's own colours again (op); empty where it has none, and
   // the attributes' strings reset the colours then.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "support/openpty.h"
 
@@ -77,8 +78,12 @@ TEST(ColourBytes, BrownAndYellowByTerminalType) {
            Case{"xterm-256color", "truecolor", nullptr, "\x1b[38;2;255;255;85m\x1b[48;2;170;85;0m",
                 "\x1b[38;2;0;0;0m\x1b[48;2;170;85;0m"},
            Case{"xterm-256color", "truecolor", screen, "\x1b[38;5;227m\x1b[48;5;130m", "\x1b[38;5;16m\x1b[48;5;130m"},
+           Case{"gnome-256color", "truecolor", nullptr, "\x1b[38;2;255;255;85m\x1b[48;2;170;85;0m",
+                "\x1b[38;2;0;0;0m\x1b[48;2;170;85;0m"},  // no -direct sibling needed
            Case{"xterm-direct", nullptr, nullptr, "\x1b[38:2::255:255:85m\x1b[48:2::170:85:0m",
                 "\x1b[38:2::0:1:0m\x1b[48:2::170:85:0m"},
+           Case{"xterm-direct", "truecolor", nullptr, "\x1b[38:2::255:255:85m\x1b[48:2::170:85:0m",
+                "\x1b[38:2::0:1:0m\x1b[48:2::170:85:0m"},  // a -direct type keeps its own form
            Case{"vte-direct", nullptr, nullptr, "\x1b[38;2;255;255;85m\x1b[48;2;170;85;0m",
                 "\x1b[38;2;0;1;0m\x1b[48;2;170;85;0m"},
        }) {
@@ -92,6 +97,19 @@ TEST(ColourBytes, BrownAndYellowByTerminalType) {
     EXPECT_EQ(run.output.find(";0;0;130"), std::string::npos) << what;
     // Nor does the program change the terminal's palette (initc, OSC 4, OSC 104).
     EXPECT_EQ(run.output.find("\x1b]"), std::string::npos) << what;
+  }
+}
+
+// The headings are underlined under eight colours, but not where the type
+// cannot underline in colour: the Linux console shows underline as a colour
+// of its own, which would undo the contrast the rule keeps.
+TEST(ColourBytes, UnderlineOnlyWhereTheTypeShowsItInColour) {
+  const std::regex underline("\x1b\\[([0-9]*;)*4(;[0-9]*)*m");  // an SGR with 4 among its parameters
+  for (const auto& [term, underlined] : {std::pair{"xterm", true}, std::pair{"linux", false}}) {
+    const Drawing run = DrawOn(term, "truecolor", nullptr);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << term << ": " << run.status;
+    EXPECT_EQ(std::regex_search(run.output, underline), underlined) << term;
+    EXPECT_EQ(EscapesBefore(run.output, "N"), "\x1b[30m\x1b[43m") << term << ": black on colour 3";
   }
 }
 

@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <ostream>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,55 +195,6 @@ TEST(ColourDepth, EachColoursSequencesExpandedOnceForTheWriter) {
   }
 }
 
-// The capability names `infocmp -x -d` reports differing between two types.
-std::vector<std::string> InfocmpDifferences(const std::string& type, const std::string& other) {
-  const std::string command = "infocmp -x -d " + type + " " + other + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t got; pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    text.append(buffer, got);
-  }
-  if (pipe != nullptr) pclose(pipe);
-  std::set<std::string> names;
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty() || line[0] != '\t') continue;  // headings are indented by spaces
-    names.insert(line.substr(1, line.find(':') - 1));
-  }
-  return {names.begin(), names.end()};
-}
-
-// Every pair of the table is the same terminal but for colour, as infocmp
-// tells it and as the program's own comparison, which decides at run time, does.
-TEST(ColourDepth, EverySiblingDiffersFromItsTypeInColourCapabilitiesOnly) {
-  const std::set<std::string_view> allowed(kColourCapabilities.begin(), kColourCapabilities.end());
-  for (const Sibling& pair : kDirectSiblings) {
-    const std::string type(pair.type);
-    const std::string direct(pair.direct);
-    const auto differing = DifferingCapabilities(type.c_str(), direct.c_str());
-    ASSERT_TRUE(differing.has_value()) << type << " or " << direct << " is not installed (ncurses-term)";
-    EXPECT_EQ(*differing, InfocmpDifferences(type, direct)) << type;
-    EXPECT_FALSE(differing->empty()) << type;
-    for (const std::string& name : *differing) EXPECT_TRUE(allowed.contains(name)) << type << ": " << name;
-    EXPECT_EQ(UsableSibling(type.c_str()), pair.direct) << type;
-    EXPECT_EQ(DirectSibling(pair.type), pair.direct);
-  }
-}
-
-TEST(ColourDepth, ATypeIsNeverStoodInForByOneThatDiffersInMore) {
-  // vte-direct differs from gnome-256color in keys and screen strings too.
-  const auto differing = DifferingCapabilities("gnome-256color", "vte-direct");
-  ASSERT_TRUE(differing.has_value());
-  EXPECT_EQ(*differing, InfocmpDifferences("gnome-256color", "vte-direct"));
-  EXPECT_TRUE(std::count(differing->begin(), differing->end(), "kf13") == 1);
-  EXPECT_EQ(DirectSibling("gnome-256color"), "");
-  EXPECT_EQ(DirectSibling("xterm-kitty"), "");
-  EXPECT_EQ(UsableSibling("xterm"), "");
-  EXPECT_EQ(DifferingCapabilities("xterm-256color", "no-such-type"), std::nullopt);
-  EXPECT_EQ(DifferingCapabilities("xterm-256color", "xterm-256color"), std::vector<std::string>{});
-}
-
 // Unsets the variables the colour depth reads, for a scope, and puts the old values back.
 class Environment {
  public:
@@ -314,32 +261,6 @@ TEST(ColourDepth, ReadFromTheEnvironmentAndTheTerminalType) {
     if (c.noColour != nullptr) setenv("NO_COLOR", c.noColour, 1);
     EXPECT_EQ(ReadColourDepth(), c.expected) << c.term << " " << (c.colourTerm ? c.colourTerm : "-");
   }
-}
-
-// A sibling changed on this machine beyond colour (here a key) no longer
-// stands in for its type.
-TEST(ColourDepth, ASiblingChangedBeyondColourIsNotUsed) {
-  std::string folder = TALMORVEN_TEST_TMP "/talmorven-terminfo-XXXXXX";  // within the build folder
-  const char* directory = mkdtemp(folder.data());
-  ASSERT_NE(directory, nullptr);
-  const std::string source = std::string(directory) + "/tmux-direct.src";
-  const std::string command = "infocmp -x tmux-direct | sed 's/kf13=[^,]*,/kf13=\\E[25~,/' > " + source +
-                              " && tic -x -o " + directory + " " + source;
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  {
-    const Environment environment;
-    setenv("TERMINFO", directory, 1);
-    const auto differing = DifferingCapabilities("tmux-256color", "tmux-direct");
-    ASSERT_TRUE(differing.has_value());
-    EXPECT_EQ(std::count(differing->begin(), differing->end(), "kf13"), 1);
-    EXPECT_EQ(UsableSibling("tmux-256color"), "");
-    setenv("TERM", "tmux-256color", 1);
-    setenv("COLORTERM", "truecolor", 1);
-    // The rule itself needs no sibling: the program builds the semicolon form.
-    EXPECT_EQ(ReadColourDepth(), (ColourDepth{Palette::kDirect, ColourForm::kSemicolonRgb}));
-  }
-  EXPECT_EQ(UsableSibling("tmux-256color"), "tmux-direct");
-  EXPECT_EQ(std::system(("rm -rf " + std::string(directory)).c_str()), 0);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class StartScreen(TerminfoFixture):
         for term, colorterm, sty, no_color, look in (
                 ("tmux-256color", "truecolor", None, None, "semicolon-rgb"),  # exact, in the semicolon form
                 ("tmux-256color", "24bit", None, None, "semicolon-rgb"),
+                ("tmux-direct", "truecolor", None, None, "tmux-direct"),  # a -direct type keeps its own form
                 ("tmux-256color", "truecolor", screen, None, "tmux-256color"),  # GNU screen drops 24-bit colour
                 ("tmux-direct", None, None, "1", "vt100")):
             with self.subTest(term=term, colorterm=colorterm, sty=sty, no_color=no_color), \
