@@ -1,5 +1,7 @@
 #include "console/progress_line.h"
 
+#include <termios.h>
+
 #include <signal.h>
 #include <sys/ioctl.h>
 
@@ -61,6 +63,11 @@ ProgressLine::ProgressLine(std::FILE* out, std::uint64_t total)
     : out_(out), fd_(fileno(out)), total_(total), start_(Clock::now()), shown_(start_),
       erase_(TypeCapability(fd_, "ed")) {
   Measure();
+}
+
+ProgressLine::~ProgressLine() {
+  Blank();
+  held_.Release();
 }
 
 void ProgressLine::Show(std::uint64_t done) {
@@ -129,6 +136,7 @@ std::string ProgressLine::Line(std::uint64_t done, Clock::time_point now) const 
 }
 
 void ProgressLine::Write(const std::string& line) {
+  if (!Send()) return;  // the last line is held back still: the terminal gets a later one once it reads
   Put(line);
   width_ = line.size();
   // Built by appending: g++ -O3 warns of an overlapping copy in the concatenation.
@@ -140,11 +148,18 @@ void ProgressLine::Write(const std::string& line) {
 void ProgressLine::Blank() {
   if (width_ == 0) return;
   DisarmEmergencyRestore();
-  if (InForeground(fd_)) Put("");
+  if (InForeground(fd_) && !Put("")) {
+    // Stalled: what it holds unread goes, and the blank alone is sent.
+    queue_.Discard();
+    termios modes{};
+    std::string blank = "\r";
+    blank.append(width_, ' ').append("\r");
+    if (tcgetattr(fd_, &modes) == 0) WriteThroughStall(fd_, modes, blank);
+  }
   width_ = 0;
 }
 
-void ProgressLine::Put(const std::string& line) {
+bool ProgressLine::Put(const std::string& line) {
   std::string text = "\r";
   if (resized_) text += erase_;
   resized_ = false;
@@ -152,8 +167,14 @@ void ProgressLine::Put(const std::string& line) {
   const std::size_t cover = std::min(width_, room_);
   if (line.size() < cover) text.append(cover - line.size(), ' ');
   text += '\r';
-  std::fputs(text.c_str(), out_);
-  std::fflush(out_);
+  queue_.Append(text);
+  return Send();
+}
+
+bool ProgressLine::Send() {
+  const OutputQueue::Drain drain = queue_.WriteSome(fd_);
+  if (drain == OutputQueue::Drain::kFailed) queue_.Discard();  // the terminal has gone: nothing to show it on
+  return drain != OutputQueue::Drain::kBlocked;
 }
 
 }  // namespace talmorven::console

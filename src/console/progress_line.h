@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/output_queue.h"
 #include "console/signal_fd.h"
 #include "console/signal_roles.h"
 
@@ -45,6 +46,8 @@ class ProgressLine {
   // Shows the progress towards `total` (or kNoTotal) on `out`, a terminal, and holds the
   // signals until Clear: they are acted on at each Show.
   ProgressLine(std::FILE* out, std::uint64_t total);
+  // Clears the line and gives the signals back, if Clear has not.
+  ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
@@ -79,8 +82,11 @@ class ProgressLine {
   void Write(const std::string& line);
   // Blanks the line, if one shows.
   void Blank();
-  // Writes `line` over the one shown, the cursor left at its start.
-  void Put(const std::string& line);
+  // Writes `line` over the one shown, the cursor left at its start, as far
+  // as the terminal takes it without waiting; false if some is held back.
+  bool Put(const std::string& line);
+  // Sends what is queued as far as the terminal takes it; whether all went.
+  bool Send();
 
   std::FILE* out_;
   int fd_;
@@ -92,6 +98,9 @@ class ProgressLine {
   bool stale_ = false;     // the next Show writes, however recent the last one
   bool resized_ = false;   // the next write clears to the end of the screen first
   std::string erase_;      // what does that on this terminal (terminfo ed), if it can
+  // The terminal's bytes, written as the screen's are: never more than it
+  // takes, so that a terminal that stops reading never holds the run.
+  OutputQueue queue_;
   HeldSignals held_;
   SignalFd signals_;
 };

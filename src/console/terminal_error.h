@@ -18,13 +18,14 @@ struct UnusableType {
     kNoEntry,            // no terminfo entry describes it
     kHardCopyOrGeneric,  // its entry is a printer's, or too general to draw with
     kUnreadableEntry,    // its entry's file is there but cannot be opened
+    kCorruptEntry,       // its entry's file is empty, cut short or no compiled entry
     kLacksCapability,    // its entry lacks a capability the screen needs
   };
   std::string type;
   Reason reason = Reason::kNoEntry;
   std::string_view capability;  // kLacksCapability: the terminfo name and what it does
   std::string_view purpose;
-  std::string file;  // kUnreadableEntry: the entry's file and the system's errno
+  std::string file;  // kUnreadableEntry, kCorruptEntry: the entry's file; the system's errno
   int error = 0;
 };
 

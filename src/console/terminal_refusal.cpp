@@ -25,6 +25,9 @@ std::string TerminalRefusalText(const TerminalError& error, bool utf8) {
     case Reason::kUnreadableEntry:
       return line + "cannot use " + type + ": cannot open its terminfo entry " + base::ShowOutsideText(unusable->file, utf8) +
              ": " + std::strerror(unusable->error) + "\n";
+    case Reason::kCorruptEntry:
+      return line + "cannot use " + type + ": its terminfo entry " + base::ShowOutsideText(unusable->file, utf8) +
+             " is corrupt or cut short\n";
     case Reason::kLacksCapability:
       break;
   }

@@ -47,6 +47,7 @@ struct EntryFile {
   std::string path;
   int error = 0;
   std::string head;
+  std::size_t size = 0;
 };
 
 // The directories searched for entries, in ncurses' order.
@@ -80,6 +81,8 @@ EntryFile ReadEntryFile(std::string path) {
   std::array<char, 4096> bytes{};
   const ssize_t got = read(fd, bytes.data(), bytes.size());
   if (got > 0) file.head.assign(bytes.data(), static_cast<std::size_t>(got));
+  struct stat status{};
+  if (fstat(fd, &status) == 0 && status.st_size > 0) file.size = static_cast<std::size_t>(status.st_size);
   close(fd);
   return file;
 }
@@ -103,12 +106,15 @@ std::optional<EntryFile> FindEntryFile(const std::string& type) {
   return std::nullopt;
 }
 
+// A little-endian 16-bit number of a compiled entry's header.
+unsigned HeaderNumber(std::string_view head, std::size_t at) {
+  return static_cast<unsigned>(static_cast<unsigned char>(head[at])) |
+         static_cast<unsigned>(static_cast<unsigned char>(head[at + 1])) << 8;
+}
+
 // Whether a compiled entry's first bytes set the generic or the hard-copy flag.
 bool HardCopyOrGeneric(std::string_view head) {
-  const auto number = [head](std::size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>(head[at])) |
-           static_cast<unsigned>(static_cast<unsigned char>(head[at + 1])) << 8;
-  };
+  const auto number = [head](std::size_t at) { return HeaderNumber(head, at); };
   if (head.size() < kEntryHeader) return false;
   if (std::find(kEntryMagic.begin(), kEntryMagic.end(), number(0)) == kEntryMagic.end()) return false;
   const std::size_t booleans = kEntryHeader + number(2);
@@ -117,6 +123,19 @@ bool HardCopyOrGeneric(std::string_view head) {
     if (flag < count && booleans + flag < head.size() && head[booleans + flag] == 1) return true;
   }
   return false;
+}
+
+// Whether a file of `size` bytes starting with `head` holds a whole compiled
+// entry: the magic number, then sections as long as the header says.
+bool WholeEntry(std::string_view head, std::size_t size) {
+  if (head.size() < kEntryHeader) return false;
+  const unsigned magic = HeaderNumber(head, 0);
+  if (std::find(kEntryMagic.begin(), kEntryMagic.end(), magic) == kEntryMagic.end()) return false;
+  const std::size_t numberBytes = magic == kEntryMagic[0] ? 2 : 4;
+  std::size_t needed = kEntryHeader + HeaderNumber(head, 2) + HeaderNumber(head, 4);
+  needed += needed % 2;  // the numbers start on an even byte
+  needed += HeaderNumber(head, 6) * numberBytes + HeaderNumber(head, 8) * 2 + HeaderNumber(head, 10);
+  return needed <= size;
 }
 
 // Why ncurses refused `type`, from what setupterm said (`found`) and the entry's file.
@@ -133,6 +152,9 @@ UnusableType Refused(std::string type, int found) {
     unusable.reason = Reason::kUnreadableEntry;
     unusable.file = std::move(file->path);
     unusable.error = file->error;
+  } else if (!WholeEntry(file->head, file->size)) {
+    unusable.reason = Reason::kCorruptEntry;
+    unusable.file = std::move(file->path);
   } else if (HardCopyOrGeneric(file->head)) {
     unusable.reason = Reason::kHardCopyOrGeneric;
   }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -143,6 +144,66 @@ TEST(ProgressLine, StaysWithinTheTerminalFollowsAResizeAndIsClearedWithTheSignal
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgressLine, DestroyedWithoutClearItIsClearedAndTheSignalsLetGo) {
+  EXPECT_EXIT(
+      {
+        Pty pty(60);
+        sigset_t launch;
+        sigprocmask(SIG_BLOCK, nullptr, &launch);
+        try {
+          ProgressLine line(fdopen(pty.slave, "w"), 5000000);
+          Pause();
+          line.Show(1000000);
+          throw std::runtime_error("between Show and Clear");
+        } catch (const std::runtime_error&) {
+        }
+        const std::string seen = pty.Read();
+        const std::size_t second = seen.find('\r', 1);
+        Require(second != std::string::npos, "the line was never shown: " + seen);
+        Require(seen.ends_with(std::string(1, '\r').append(second - 1, ' ').append(1, '\r')), "not cleared: " + seen);
+        sigset_t after;
+        sigprocmask(SIG_BLOCK, nullptr, &after);
+        Require(sigismember(&after, SIGTERM) == sigismember(&launch, SIGTERM), "the signals are still held");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ProgressLine, AStalledTerminalNeverHoldsItsUpdatesAndASignalStillEndsItAtOnce) {
+  Pty pty(200);
+  termios raw{};
+  tcgetattr(pty.slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(pty.slave, TCSANOW, &raw);
+  // The reader stops: fill what the terminal holds unread.
+  const int writer = open(ttyname(pty.slave), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+  ASSERT_GE(writer, 0);
+  const std::string block(4096, 'x');
+  for (bool took = true; took; usleep(20'000)) {
+    took = false;
+    while (write(writer, block.data(), block.size()) > 0) took = true;
+  }
+  close(writer);
+  const pid_t child = fork();
+  if (child == 0) {
+    ProgressLine line(fdopen(pty.slave, "w"), 5000000);
+    for (std::uint64_t done = 0; done < 8; ++done) {
+      Pause();
+      line.Show(done * 100000);
+    }
+    kill(getpid(), SIGTERM);
+    line.Show(3000000);
+    std::_Exit(0);
+  }
+  // A write that blocked holds the child, whose signals are held: it is killed after a bound.
+  int status = 0;
+  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 500) kill(child, SIGKILL);
+    usleep(10'000);
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
 }
 
 TEST(ProgressLine, IsClearedBeforeTheProcessEndsByASignal) {

@@ -31,6 +31,9 @@ TEST(TerminalRefusal, NamesTheTypeEscapedAndWhy) {
        true,
        "talmorven: cannot use terminal type 'xterm': cannot open its terminfo entry /usr/share/terminfo/x/xterm: " +
            std::string(std::strerror(EMFILE)) + "\n"},
+      {TerminalError(UnusableType{"xterm", Reason::kCorruptEntry, {}, {}, "/home/u/.terminfo/x/xterm\x1b[2J", 0}), true,
+       "talmorven: cannot use terminal type 'xterm': its terminfo entry /home/u/.terminfo/x/xterm\\x1b[2J is corrupt "
+       "or cut short\n"},
       {TerminalError(UnusableType{"t\x1b[2J", Reason::kUnreadableEntry, {}, {}, "/tmp/t/t\x1b[2J", ELOOP}), true,
        "talmorven: cannot use terminal type 't\\x1b[2J': cannot open its terminfo entry /tmp/t/t\\x1b[2J: " +
            std::string(std::strerror(ELOOP)) + "\n"},

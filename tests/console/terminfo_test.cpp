@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -55,7 +56,7 @@ std::optional<UnusableType> Refusal(const char* type) {
 }
 
 // A terminfo directory with a hard-copy and a generic entry compiled by tic, a
-// file that is no entry, and an entry's file that cannot be opened (a link to itself).
+// file that is no entry, an empty one, an entry cut short, and an entry's file that cannot be opened (a link to itself).
 class TerminfoDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,7 +68,15 @@ class TerminfoDirectory : public ::testing::Test {
     const std::string tic = "tic -o '" + directory_.string() + "' '" + source.string() + "' >/dev/null 2>&1";
     if (std::system(tic.c_str()) != 0) GTEST_SKIP() << "no tic to compile entries with";
     fs::create_directories(directory_ / "c");
+    fs::create_directories(directory_ / "e");
     std::ofstream(directory_ / "c" / "corrupt-test") << "not a compiled entry at all";
+    std::ofstream(directory_ / "e" / "empty-test");
+    // A real entry cut in the middle of its strings.
+    const fs::path whole = directory_ / "g" / "generic-test";
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::create_directories(directory_ / "t");
+    std::ofstream(directory_ / "t" / "truncated-test", std::ios::binary) << bytes.substr(0, bytes.size() - 8);
     fs::create_directories(directory_ / "l");
     fs::create_symlink(directory_ / "l" / "loop-test", directory_ / "l" / "loop-test");
   }
@@ -89,7 +98,9 @@ TEST_F(TerminfoDirectory, SaysWhyATypeIsRefused) {
              Case{"hardcopy-test", Reason::kHardCopyOrGeneric},
              Case{"generic-test", Reason::kHardCopyOrGeneric},
              Case{"loop-test", Reason::kUnreadableEntry},
-             Case{"corrupt-test", Reason::kNoEntry},
+             Case{"corrupt-test", Reason::kCorruptEntry},
+             Case{"empty-test", Reason::kCorruptEntry},
+             Case{"truncated-test", Reason::kCorruptEntry},
              Case{"no-such-test", Reason::kNoEntry},
              Case{"../l/loop-test", Reason::kNoEntry},  // ncurses takes no paths for types
              Case{"dumb", Reason::kLacksCapability},     // the system's entries are still searched
