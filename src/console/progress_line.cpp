@@ -69,10 +69,7 @@ ProgressLine::ProgressLine(std::FILE* out, std::uint64_t total)
   Measure();
 }
 
-ProgressLine::~ProgressLine() {
-  Blank();
-  held_.Release();
-}
+ProgressLine::~ProgressLine() { Blank(); }
 
 void ProgressLine::Show(std::uint64_t done) {
   TakeSignals();
