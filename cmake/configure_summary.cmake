@@ -3,7 +3,7 @@
 # tests need (those missing, and the tests they skip).
 set(talmorven_fallbacks "")
 foreach(feature IN ITEMS "SIGNALFD;signalfd: a self-pipe" "EVENTFD;eventfd: a pipe"
-                         "MEMFD;memfd_create: a temporary file" "TIMER_SLACK;timer slack: none")
+                         "TIMER_SLACK;timer slack: none")
   list(GET feature 0 name)
   list(GET feature 1 fallback)
   if(NOT TALMORVEN_SYSTEM_${name} OR TALMORVEN_POSIX_ONLY)
@@ -22,10 +22,13 @@ else()
 endif()
 
 # The console's library, as src/console found it: by pkg-config, or FindCurses.
+get_directory_property(talmorven_tinfo_version DIRECTORY src/console DEFINITION TINFO_VERSION)
 get_directory_property(talmorven_curses_version DIRECTORY src/console DEFINITION NCURSESW_VERSION)
 get_directory_property(talmorven_curses_libraries DIRECTORY src/console DEFINITION CURSES_LIBRARIES)
 set(talmorven_library "")
-if(talmorven_curses_version)
+if(talmorven_tinfo_version)
+  set(talmorven_library "; terminal: tinfo ${talmorven_tinfo_version}")
+elseif(talmorven_curses_version)
   set(talmorven_library "; terminal: ncursesw ${talmorven_curses_version}")
 elseif(talmorven_curses_libraries)
   set(talmorven_library "; terminal: ${talmorven_curses_libraries}")

@@ -1,9 +1,8 @@
 # What the system offers beyond POSIX, found by trying it, each with the
-# fallback chosen where it is missing (or, for the first four, where
+# fallback chosen where it is missing (or, for the first three, where
 # TALMORVEN_POSIX_ONLY asks for it):
 #   signalfd              a self-pipe written from a sigaction handler
 #   eventfd               a pipe
-#   memfd_create          a temporary file, unlinked at once
 #   prctl's timer slack   none: a timed wait may wake a little later
 #   a thread's name       pthread_setname_np with two arguments (Linux,
 #                         FreeBSD), with one (macOS), or no name
@@ -16,7 +15,7 @@ include(CheckFunctionExists)
 # fallback fails on purpose on most systems.
 set(CMAKE_REQUIRED_QUIET ON)
 
-option(TALMORVEN_POSIX_ONLY "Use the POSIX fallbacks for signalfd, eventfd, memfd_create and the timer slack even where the system has them" OFF)
+option(TALMORVEN_POSIX_ONLY "Use the POSIX fallbacks for signalfd, eventfd and the timer slack even where the system has them" OFF)
 
 check_cxx_source_compiles("
 #include <signal.h>
@@ -25,9 +24,6 @@ int main() { sigset_t s; sigemptyset(&s); return signalfd(-1, &s, SFD_NONBLOCK |
 check_cxx_source_compiles("
 #include <sys/eventfd.h>
 int main() { return eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }" TALMORVEN_SYSTEM_EVENTFD)
-check_cxx_source_compiles("
-#include <sys/mman.h>
-int main() { return memfd_create(\"check\", MFD_CLOEXEC); }" TALMORVEN_SYSTEM_MEMFD)
 check_cxx_source_compiles("
 #include <sys/prctl.h>
 int main() { return prctl(PR_SET_TIMERSLACK, 1000UL); }" TALMORVEN_SYSTEM_TIMER_SLACK)
@@ -56,7 +52,7 @@ endif()
 
 # 1 where the interface is used, 0 where its fallback is.
 set(talmorven_system_definitions TALMORVEN_THREAD_NAME_ARGUMENTS=${talmorven_thread_name_arguments})
-foreach(feature SIGNALFD EVENTFD MEMFD TIMER_SLACK)
+foreach(feature SIGNALFD EVENTFD TIMER_SLACK)
   if(TALMORVEN_SYSTEM_${feature} AND NOT TALMORVEN_POSIX_ONLY)
     list(APPEND talmorven_system_definitions TALMORVEN_HAVE_${feature}=1)
   else()

@@ -46,8 +46,7 @@ constexpr std::string_view kEnvironment =
     "                    where terminal descriptions are looked for first, in\n"
     "                    that order (HOME for ~/.terminfo), then the system's\n"
     "  LC_ALL, LC_CTYPE, LANG\n"
-    "                    the character set of the messages and the screen\n"
-    "  TMPDIR            where a frame is kept, on systems without memfd_create\n";
+    "                    the character set of the messages and the screen\n";
 
 constexpr std::string_view kManual = "The manual has the details: man talmorven\n";
 

@@ -1,5 +1,5 @@
 // The console: the real terminal behind the emulated PC. One thread of its
-// own owns ncurses and everything terminal; the program thread only writes
+// own owns the terminal and everything about it; the program thread only writes
 // video memory and reads the keyboard queue, and never waits on the terminal.
 #pragma once
 
@@ -17,8 +17,8 @@ namespace talmorven::console {
 class Console {
  public:
   // The console thread's stack, set rather than taken from the stack limit,
-  // which may be smaller than ncurses' set-up needs: 96 KiB is too little,
-  // 128 KiB enough; this leaves room for the sanitizers.
+  // which may be smaller than the terminfo read of the set-up needs (more
+  // than 100 KiB); this leaves room for the sanitizers.
   static constexpr std::size_t kStackBytes = 1024 * 1024;
 
   // Starts the console thread, which takes the terminal and the held signals

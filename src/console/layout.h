@@ -15,10 +15,9 @@ struct Size {
   friend bool operator==(const Size&, const Size&) = default;
 };
 
-// The largest terminal laid out, 1024 columns by 512 rows: ncurses keeps
-// copies of every cell and counts in 16 bits, so a larger one (or a size set
-// by mistake) would waste memory or crash it. The screen is then centred in
-// this much of the terminal.
+// The largest terminal laid out, 1024 columns by 512 rows: a larger one (or
+// a size set by mistake) would only make each repaint longer. The screen is
+// then centred in this much of the terminal.
 inline constexpr Size kLargestSize{512, 1024};
 
 // The size laid out on a terminal of `size`: each figure at most the largest's.

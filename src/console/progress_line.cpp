@@ -52,7 +52,11 @@ std::string Grouped(std::uint64_t value) {
 }
 
 std::string Duration(double seconds) {
-  const auto whole = static_cast<std::uint64_t>(seconds + 0.5);
+  // Nothing done yet, the rate is 0 and the time left infinite: a number of
+  // days that still fits the count.
+  constexpr double kLongest = 1e15;
+  const double bounded = seconds >= 0 && seconds < kLongest ? seconds : kLongest;
+  const auto whole = static_cast<std::uint64_t>(bounded + 0.5);
   if (whole < 60) return std::to_string(whole) + " s";
   if (whole < 3600) return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
   if (whole < 48 * 3600) return std::to_string(whole / 3600) + " h " + std::to_string(whole / 60 % 60) + " min";
@@ -65,10 +69,7 @@ ProgressLine::ProgressLine(std::FILE* out, std::uint64_t total)
   Measure();
 }
 
-ProgressLine::~ProgressLine() {
-  Blank();
-  held_.Release();
-}
+ProgressLine::~ProgressLine() { Blank(); }
 
 void ProgressLine::Show(std::uint64_t done) {
   TakeSignals();

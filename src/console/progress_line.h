@@ -102,6 +102,15 @@ class ProgressLine {
   // takes, so that a terminal that stops reading never holds the run.
   OutputQueue queue_;
   HeldSignals held_;
+  // Lets the signals go on destruction once the descriptor below is gone:
+  // where it is a self-pipe, closing it holds them again.
+  struct LetGo {
+    explicit LetGo(const HeldSignals& signals) : held(signals) {}
+    LetGo(const LetGo&) = delete;
+    LetGo& operator=(const LetGo&) = delete;
+    ~LetGo() { held.Release(); }
+    const HeldSignals& held;
+  } letGo_{held_};
   SignalFd signals_;
 };
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -78,7 +79,7 @@ TEST(FitProgress, NumbersAndTimesInTheirWords) {
   };
   for (const Case& c : {Case{0.4, "0 s"}, Case{59.4, "59 s"}, Case{59.5, "1 min 0 s"}, Case{3599.4, "59 min 59 s"},
                         Case{3599.5, "1 h 0 min"}, Case{48 * 3600 - 1, "47 h 59 min"}, Case{48 * 3600, "2 days"},
-                        Case{1e12, "11,574,074 days"}}) {
+                        Case{1e12, "11,574,074 days"}, Case{HUGE_VAL, "11,574,074,074 days"}}) {
     EXPECT_EQ(Duration(c.seconds), c.words) << c.seconds;
   }
 }

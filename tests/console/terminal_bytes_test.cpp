@@ -121,5 +121,35 @@ TEST(TerminalBytes, EachTypeGetsItsOwnStringsForEachStep) {
   }
 }
 
+TEST(TerminalMemory, NothingAllocatedSteadilyAndAFrameWithoutMemoryLeavesNoBytes) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  if (child == 0) {
+    setenv("TERM", "xterm-256color", 1);
+    execl(TALMORVEN_MEMORY_PROBE, TALMORVEN_MEMORY_PROBE, nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  std::string seen;
+  std::array<char, 65536> buffer{};
+  for (ssize_t got; (got = read(master, buffer.data(), buffer.size())) > 0;) {
+    seen.append(buffer.data(), static_cast<std::size_t>(got));
+  }
+  close(master);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 2) << "the steady run allocated";
+  EXPECT_NE(WEXITSTATUS(status), 3) << "bytes of a frame without memory stayed queued";
+  EXPECT_NE(WEXITSTATUS(status), 4) << "not the frame after the borne number lost threw";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The last frame drawn is whole (its cell, then the cursor), and the give-back follows it.
+  EXPECT_TRUE(seen.ends_with("T\x1b[1;21H\x1b(B\x1b[0m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t"))
+      << seen.substr(seen.size() > 80 ? seen.size() - 80 : 0);
+}
+
 }  // namespace
 }  // namespace talmorven::console

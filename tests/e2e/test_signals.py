@@ -5,11 +5,15 @@ shows 128 plus its number), with the terminal's modes as before the run and
 the alternate screen left; a stopped job draws nothing more."""
 
 import os
+import pty
+import re
+import select
+import shutil
 import signal
 import time
 import unittest
 
-from harness import HAVE_PROC, PATIENCE, Pane, end_with_f1, process_state, terminal_problems, thread_times, wait_for
+from harness import BINARY, HAVE_PROC, PATIENCE, Pane, end_with_f1, process_state, terminal_problems, thread_times, wait_for
 
 # SIGSTKFLT and SIGPWR are Linux's own, and macOS has no real-time signals: each where the system has it.
 ENDING = [getattr(signal, name) for name in
@@ -146,6 +150,43 @@ class StoppedWithoutNotice(unittest.TestCase):
             self.assertIsNotNone(result, f"still running, in state {process_state(pid)}")
             self.assertEqual(result["status"], -signal.SIGTERM)
             self.assertEqual(pane.output().split(b"shell-back")[0], b"", "it wrote to the terminal")
+
+
+class StartedInTheBackground(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("bash"), "no bash")
+    def test_and_fg_typed_into_bash_runs_in_the_foreground_every_time(self):
+        pid, master = pty.fork()
+        if pid == 0:
+            os.environ.update(TERM="xterm-256color", PS1="PROMPT$ ")
+            os.execv(shutil.which("bash"), ["bash", "--norc", "--noprofile", "-i"])
+        out = bytearray()
+
+        def read_until(pattern, seconds=PATIENCE):
+            deadline = time.monotonic() + seconds
+            while time.monotonic() < deadline:
+                if select.select([master], [], [], 0.05)[0]:
+                    out.extend(os.read(master, 65536))
+                    if re.search(pattern, out):
+                        return True
+            return False
+
+        try:
+            self.assertTrue(read_until(rb"PROMPT\$ "), "no prompt")
+            for run in range(20):
+                out.clear()
+                os.write(master, f"{BINARY} & fg\n".encode())
+                self.assertTrue(read_until(rb"TALMORVEN"), f"run {run}: no screen: {bytes(out[-200:])!r}")
+                os.write(master, b"\x1bOP")  # F1
+                self.assertTrue(read_until(rb"\x1b\[\?1049l[^$]*PROMPT\$ "), f"run {run}: not ended: {bytes(out[-200:])!r}")
+                out.clear()
+                os.write(master, b"echo status=$?\n")
+                self.assertTrue(read_until(rb"status=\d+"), f"run {run}: no status")
+                # 150 would be a stop by SIGTTOU after fg.
+                self.assertEqual(re.search(rb"status=(\d+)", out).group(1), b"0", f"run {run}")
+        finally:
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+            os.close(master)
 
 
 if __name__ == "__main__":

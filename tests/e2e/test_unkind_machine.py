@@ -374,9 +374,6 @@ class MemoryThatRunsOut(unittest.TestCase):
 
 
 class DescriptorsAndStackThatRunOut(unittest.TestCase):
-    # The sanitizers' runtime needs descriptors of its own (UBSan tests memory
-    # through a pipe) and reports falsely without them.
-    @unittest.skipIf(SANITIZER, "the sanitizer runtime cannot work without descriptors")
     def test_a_terminfo_read_that_blocks_still_ends_by_each_ending_signal(self):
         # The entry is a named pipe that nobody writes: its read never ends.
         for signo in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
@@ -405,6 +402,9 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
             self.assertIsNotNone(run.wait(PATIENCE))
             self.assertEqual(run.status, 0)
 
+    # The sanitizers' runtime needs descriptors of its own (UBSan tests memory
+    # through a pipe) and reports falsely without them.
+    @unittest.skipIf(SANITIZER, "the sanitizer runtime cannot work without descriptors")
     def test_too_few_descriptors_give_one_line_and_leave_the_terminal_alone(self):
         # Three are the standard streams; with none more the program cannot even be loaded.
         refused = 0

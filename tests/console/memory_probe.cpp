@@ -1,0 +1,76 @@
+// Takes the terminal and checks its memory rules from inside, by its exit
+// status: 0 when they hold. A steady run of one-cell changes allocates
+// nothing (2 if it does); a frame that cannot get memory is taken out of the
+// queue whole (3 if bytes of it stay), and the borne number are lost in a
+// row before the next one throws (4 if another). The terminal is then given
+// back as the probe ends.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "console/failed_frames.h"
+#include "console/terminal.h"
+#include "platform/video.h"
+
+namespace {
+
+std::atomic<bool> refusing{false};
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (refusing.load()) throw std::bad_alloc();
+  allocations.fetch_add(1);
+  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+  throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+
+int main() {
+  using talmorven::console::OutputQueue;
+  using talmorven::platform::Cell;
+  using talmorven::platform::kMaxColumns;
+  const auto flush = [](talmorven::console::Terminal& terminal) {
+    while (terminal.WritePending() == OutputQueue::Drain::kBlocked) usleep(1000);
+  };
+  auto* frame = new talmorven::platform::Frame;
+  frame->mode = 1;
+  frame->border = 6;
+  frame->cells.fill(Cell{' ', 0x66});
+  talmorven::console::Terminal terminal;
+  terminal.Draw(*frame);
+  flush(terminal);
+  const long before = allocations.load();
+  for (int step = 0; step < 20; ++step) {
+    frame->cells[5 * kMaxColumns + 3] = {static_cast<std::uint8_t>('A' + step), 0x60};
+    terminal.Draw(*frame);
+    flush(terminal);
+  }
+  if (allocations.load() != before) return 2;
+  // A terminal this large needs more than the queue holds: each frame wants memory.
+  winsize large{200, 500, 0, 0};
+  ioctl(STDOUT_FILENO, TIOCSWINSZ, &large);
+  terminal.Resize();
+  refusing.store(true);
+  int lost = 0;
+  try {
+    for (; lost <= talmorven::console::FailedFrames::kBorne; ++lost) {
+      terminal.Draw(*frame);
+      if (!terminal.Output().Empty()) {
+        refusing.store(false);
+        return 3;
+      }
+    }
+    terminal.Draw(*frame);
+  } catch (const std::bad_alloc&) {
+    refusing.store(false);
+    return lost == talmorven::console::FailedFrames::kBorne ? 0 : 4;
+  }
+  refusing.store(false);
+  return 4;
+}
