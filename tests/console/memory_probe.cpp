@@ -9,27 +9,17 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "console/failed_frames.h"
 #include "console/terminal.h"
 #include "platform/video.h"
 
-namespace {
-
-std::atomic<bool> refusing{false};
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (refusing.load()) throw std::bad_alloc();
-  allocations.fetch_add(1);
-  if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+// Kept with the replacement operator new (refusing_new.cpp), which no
+// compiler may inline into a delete here and take its free for a mismatch.
+extern std::atomic<bool> refusing;
+extern std::atomic<long> allocations;
 
 int main() {
   using talmorven::console::OutputQueue;
@@ -38,7 +28,7 @@ int main() {
   const auto flush = [](talmorven::console::Terminal& terminal) {
     while (terminal.WritePending() == OutputQueue::Drain::kBlocked) usleep(1000);
   };
-  auto* frame = new talmorven::platform::Frame;
+  const auto frame = std::make_unique<talmorven::platform::Frame>();
   frame->mode = 1;
   frame->border = 6;
   frame->cells.fill(Cell{' ', 0x66});

@@ -121,6 +121,7 @@ TEST(TerminalBytes, EachTypeGetsItsOwnStringsForEachStep) {
   }
 }
 
+#ifdef TALMORVEN_MEMORY_PROBE
 TEST(TerminalMemory, NothingAllocatedSteadilyAndAFrameWithoutMemoryLeavesNoBytes) {
   winsize size{};
   size.ws_row = 25;
@@ -150,6 +151,7 @@ TEST(TerminalMemory, NothingAllocatedSteadilyAndAFrameWithoutMemoryLeavesNoBytes
   EXPECT_TRUE(seen.ends_with("T\x1b[1;21H\x1b(B\x1b[0m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t"))
       << seen.substr(seen.size() > 80 ? seen.size() - 80 : 0);
 }
+#endif
 
 }  // namespace
 }  // namespace talmorven::console
