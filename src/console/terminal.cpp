@@ -61,6 +61,7 @@ Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
 }
 
 void Terminal::SetUp() {
+  AwaitForeground();
   Resize();
   queue_.Reserve(static_cast<std::size_t>(size_.rows) * static_cast<std::size_t>(size_.columns) * kBytesPerCell);
   Retake();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace talmorven::console {
 
@@ -41,6 +42,16 @@ bool SetModesInForeground(const termios& modes) {
   pthread_sigmask(SIG_SETMASK, &mask, nullptr);
   if (ours) sigaction(SIGTTOU, &before, nullptr);
   return result == 0;
+}
+
+void AwaitForeground() {
+  // Often enough that fg seems immediate, seldom enough to cost nothing.
+  constexpr timespec kLookAgain{0, 10'000'000};
+  for (;;) {
+    const pid_t owner = tcgetpgrp(STDIN_FILENO);
+    if (owner == -1 || owner == getpgrp()) return;
+    nanosleep(&kLookAgain, nullptr);
+  }
 }
 
 }  // namespace talmorven::console

@@ -19,4 +19,12 @@ termios ProgramModes(const termios& saved);
 // Returns whether they were set.
 bool SetModesInForeground(const termios& modes);
 
+// Returns once the process's group owns the terminal, or the terminal has no
+// owner to ask about. Started in the background (`talmorven &`, or `& fg`
+// before the shell has handed the terminal over), the start waits here
+// without stopping: a stop by SIGTTOU can come after the shell's SIGCONT,
+// the kernel deciding on it before the shell's fg and sending it after,
+// and then nothing continues the process.
+void AwaitForeground();
+
 }  // namespace talmorven::console
