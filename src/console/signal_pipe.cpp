@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "console/nonblocking_pipe.h"
+
 namespace talmorven::console::signal_pipe {
 
 namespace {
@@ -34,12 +36,6 @@ extern "C" void WriteSignal(int signo) {
   errno = saved;
 }
 
-// Sets O_NONBLOCK and FD_CLOEXEC on a descriptor of the pipe.
-void Prepare(int fd) {
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-}
-
 // Whether the signal stops the job or continues it: the pair the system never keeps both of.
 bool StopOrContinue(int signo) { return signo == SIGTSTP || signo == SIGCONT; }
 
@@ -48,9 +44,7 @@ bool StopOrContinue(int signo) { return signo == SIGTSTP || signo == SIGCONT; }
 int Open(const sigset_t& held) {
   if (writeEnd.load() >= 0) throw std::logic_error("one signal pipe at a time");
   int ends[2];
-  if (pipe(ends) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
-  Prepare(ends[0]);
-  Prepare(ends[1]);
+  if (const int error = OpenNonBlockingPipe(ends)) throw std::system_error(error, std::generic_category(), "pipe");
   writeEnd.store(ends[1]);
   handled = held;
   struct sigaction ours {};

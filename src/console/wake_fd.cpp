@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "console/nonblocking_pipe.h"
 #include "console/terminal_error.h"
 #if TALMORVEN_HAVE_EVENTFD
 #include <sys/eventfd.h>
@@ -29,13 +30,9 @@ void WakeFd::Wake() const {
 // A pipe: the byte written is never read, the poll only sees it is there.
 WakeFd::WakeFd() {
   int ends[2];
-  if (pipe(ends) != 0) throw CannotStart(errno);
+  if (const int error = OpenNonBlockingPipe(ends)) throw CannotStart(error);
   read_ = ends[0];
   write_ = ends[1];
-  for (int fd : ends) {
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-  }
 }
 
 WakeFd::~WakeFd() {
