@@ -1,7 +1,7 @@
 // The two deferred operations as tables, worked out when the program is
 // compiled from their steps (the store and write-out at run time are in
 // deferred_fields.h, which also says how a write travels from a screen step
-// to the terminal: this file is its step 3).
+// to the terminal, and where these tables stand on the way).
 #pragma once
 
 #include <array>

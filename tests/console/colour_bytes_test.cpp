@@ -23,11 +23,8 @@ struct Drawing {
 // Runs the colour probe on a fresh 25 x 80 pseudo-terminal under `term`,
 // with COLORTERM and STY as given (null: unset) and NO_COLOR unset.
 Drawing DrawOn(const char* term, const char* colourTerm, const char* sty) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  const pid_t child = talmorven::testing::ForkOnPty(master);
   if (child == 0) {
     for (const char* name : {"COLORTERM", "STY", "NO_COLOR", "TERMINFO"}) unsetenv(name);
     setenv("TERM", term, 1);

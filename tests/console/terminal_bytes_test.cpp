@@ -47,11 +47,8 @@ Steps RunSteps(const char* term, const char* colourTerm) {
   Steps steps;
   int said[2];
   if (pipe(said) != 0) return steps;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  const pid_t child = testing::ForkOnPty(master);
   if (child == 0) {
     dup2(said[1], STDERR_FILENO);
     for (const char* name : {"COLORTERM", "STY", "NO_COLOR", "TERMINFO", "LINES", "COLUMNS", "ESCDELAY"}) unsetenv(name);
@@ -65,9 +62,10 @@ Steps RunSteps(const char* term, const char* colourTerm) {
   for (std::size_t step = 0; step < steps.bytes.size() && child > 0; ++step) {
     steps.bytes[step] = ReadStep(master, said[0]);
     if (step == 1) {
-      size.ws_row = 30;
-      size.ws_col = 100;
-      ioctl(master, TIOCSWINSZ, &size);
+      winsize grown{};
+      grown.ws_row = 30;
+      grown.ws_col = 100;
+      ioctl(master, TIOCSWINSZ, &grown);
     }
     if (step + 1 < steps.bytes.size()) [[maybe_unused]] const ssize_t sent = write(master, "n", 1);
   }
@@ -123,11 +121,8 @@ TEST(TerminalBytes, EachTypeGetsItsOwnStringsForEachStep) {
 
 #ifdef TALMORVEN_MEMORY_PROBE
 TEST(TerminalMemory, NothingAllocatedSteadilyAndAFrameWithoutMemoryLeavesNoBytes) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
   int master = -1;
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
+  const pid_t child = testing::ForkOnPty(master);
   if (child == 0) {
     setenv("TERM", "xterm-256color", 1);
     execl(TALMORVEN_MEMORY_PROBE, TALMORVEN_MEMORY_PROBE, nullptr);

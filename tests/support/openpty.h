@@ -19,6 +19,16 @@
 
 namespace talmorven::testing {
 
+// forkpty() onto a fresh pseudo-terminal of `rows` x `columns`, the size
+// the screen is laid out in: the child's pid (0 in the child, -1 on
+// failure), the master side in `master`.
+inline pid_t ForkOnPty(int& master, unsigned short rows = 25, unsigned short columns = 80) {
+  winsize size{};
+  size.ws_row = rows;
+  size.ws_col = columns;
+  return forkpty(&master, nullptr, nullptr, &size);
+}
+
 // What the terminal at `master` got and has not been read yet: reads until
 // nothing more comes for 50 ms.
 inline std::string ReadAvailable(int master) {
