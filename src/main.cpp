@@ -29,6 +29,8 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "app/drawings_run.h"
@@ -72,47 +74,64 @@ platform::ProcessExit RunFullScreen(platform::Machine& machine, console::Console
   return exit;
 }
 
-// The full-screen run in the terminal, at most `rate` drawings a second unless
-// it is 0, playing `game`, which takes the held signals; returns the exit status.
-int RunInTerminal(std::uint64_t rate, const sim::Game& game, const console::HeldSignals& held) {
+// Lets the held signals go, then writes `text` on `out`: a write that may
+// block, and that a signal must be able to end. Returns `status`.
+int Answer(console::HeldSignals& held, std::FILE* out, std::string_view text, int status) {
+  held.Release();
+  std::fwrite(text.data(), 1, text.size(), out);
+  return status;
+}
+
+// Why standard input and output cannot be the full screen's terminal; empty if they can.
+std::string_view TerminalUnfit() {
   if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-    held.Release();
-    std::fputs(base::Prefixed<"needs an interactive terminal\n">().data(), stderr);
-    return status::kNoTerminal;
+    return base::Prefixed<"needs an interactive terminal\n">();
   }
   if (!console::SameTerminal(STDIN_FILENO, STDOUT_FILENO)) {
-    held.Release();
-    std::fputs(base::Prefixed<"standard input and standard output must be the same terminal\n">().data(), stderr);
-    return status::kNoTerminal;
+    return base::Prefixed<"standard input and standard output must be the same terminal\n">();
   }
+  return {};
+}
+
+// The full-screen run in the terminal, at most `rate` drawings a second unless
+// it is 0, playing `game`; the console takes the held signals. Returns the
+// exit status; a message of the run's end is written once the console and
+// its signals are gone.
+int RunInTerminal(std::uint64_t rate, const sim::Game& game, console::HeldSignals held) {
+  if (const std::string_view unfit = TerminalUnfit(); !unfit.empty()) return Answer(held, stderr, unfit, status::kNoTerminal);
   platform::Machine machine;
+  platform::ProcessExit exit;
   try {
-    console::Console console(machine);
-    const platform::ProcessExit exit = RunFullScreen(machine, console, rate, game);
-    if (exit.message != nullptr) std::fprintf(stderr, "%s%s\n", base::kMessagePrefix.data(), exit.message);
-    return exit.status;
+    console::Console console(machine, std::move(held));
+    exit = RunFullScreen(machine, console, rate, game);
   } catch (const console::TerminalError& error) {
-    held.Release();
     std::fputs(console::TerminalRefusalText(error, base::Utf8Locale()).c_str(), stderr);
     return status::kNoTerminal;
   }
+  if (exit.message != nullptr) std::fprintf(stderr, "%s%s\n", base::kMessagePrefix.data(), exit.message);
+  return exit.status;
 }
 
-// Whether the stack limit leaves the program thread what it needs; says so if not.
+// Whether the stack limit leaves the program thread `needed`.
 bool StackEnough(std::size_t needed) {
   rlimit limit{};
-  if (getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) {
-    return true;
-  }
+  return getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed;
+}
+
+// Says that the stack limit is below `needed`; returns the status for it.
+int StackShort(std::size_t needed) {
+  rlimit limit{};
+  getrlimit(RLIMIT_STACK, &limit);
   std::fprintf(stderr, "%sthe stack limit (ulimit -s) is %llu KiB; the program needs %zu KiB\n",
                base::kMessagePrefix.data(), static_cast<unsigned long long>(limit.rlim_cur / 1024), needed / 1024);
-  return false;
+  return status::kNoResources;
 }
 
 // The console's progress line as the --drawings run's report of its search.
 class ProgressOnTerminal final : public app::SearchProgress {
  public:
-  explicit ProgressOnTerminal(std::FILE* out) : line_(out, console::ProgressLine::kNoTotal) {}
+  ProgressOnTerminal(std::FILE* out, console::HeldSignals held)
+      : line_(out, console::ProgressLine::kNoTotal, std::move(held)) {}
   void Show(std::uint64_t done) override { line_.Show(done); }
   void Clear() override { line_.Clear(); }
 
@@ -121,15 +140,20 @@ class ProgressOnTerminal final : public app::SearchProgress {
 };
 
 // The --drawings run, its search shown on standard error if that is a
-// terminal; returns the exit status. The line, and the signals it holds, are
-// gone before the output is flushed, which may block.
-int RunDrawings(const app::Command& command) {
-  std::optional<ProgressOnTerminal> progress;
-  if (isatty(STDERR_FILENO) != 0) {
-    if (!StackEnough(kProgressStackNeeded)) return status::kNoResources;
-    progress.emplace(stderr);
+// terminal, the line taking the held signals; returns the exit status. The
+// line, and the signals it holds, are gone before the output is flushed,
+// which may block.
+int RunDrawings(const app::Command& command, console::HeldSignals held) {
+  if (isatty(STDERR_FILENO) == 0) {
+    held.Release();  // nothing shows: the signals take their course
+    return app::RunDrawings(command.drawings, stdout, nullptr, command.json, command.game);
   }
-  return app::RunDrawings(command.drawings, stdout, progress ? &*progress : nullptr, command.json, command.game);
+  if (!StackEnough(kProgressStackNeeded)) {
+    held.Release();
+    return StackShort(kProgressStackNeeded);
+  }
+  ProgressOnTerminal progress(stderr, std::move(held));
+  return app::RunDrawings(command.drawings, stdout, &progress, command.json, command.game);
 }
 
 // The status once standard output is flushed: output that could not be
@@ -140,24 +164,21 @@ int Written(int done) {
   return status::kCannotWrite;
 }
 
-// Does what the command line asks for; returns the exit status. Only the
-// full-screen run takes the held signals; the others let them take their
-// course (the progress line of --drawings holds them again while it shows).
-int Perform(const app::Command& command, const console::HeldSignals& held) {
-  if (command.action != app::Command::Action::kRun) held.Release();
+// Does what the command line asks for; returns the exit status. The held
+// signals go to the display that takes them, the full screen's or the
+// progress line's; the other answers let them go first.
+int Perform(const app::Command& command, console::HeldSignals held) {
   switch (command.action) {
     case app::Command::Action::kHelp:
-      std::fputs(app::HelpText().c_str(), stdout);
-      return Written(status::kOk);
+      return Written(Answer(held, stdout, app::HelpText(), status::kOk));
     case app::Command::Action::kVersion:
-      std::fputs(app::VersionText().c_str(), stdout);
-      return Written(status::kOk);
+      return Written(Answer(held, stdout, app::VersionText(), status::kOk));
     case app::Command::Action::kDrawings:
-      return Written(RunDrawings(command));
+      return Written(RunDrawings(command, std::move(held)));
     case app::Command::Action::kRun:
       break;
   }
-  return RunInTerminal(command.rate, command.game, held);
+  return RunInTerminal(command.rate, command.game, std::move(held));
 }
 
 // Whether memory is left for the start; says so if not. Below that, the C++
@@ -177,15 +198,13 @@ bool MemoryEnough() {
 [[gnu::noinline]] int Main(int argc, char** argv) {
   // Before anything else, so that an early signal waits for the console as a
   // later one does: Ctrl+C in the first milliseconds is a break request too.
-  const console::HeldSignals held;
+  console::HeldSignals held;
   std::setlocale(LC_CTYPE, "");  // the terminal's character set, for every message and the screen
   const auto parsed = app::ParseCommandLine(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
   if (const auto* error = std::get_if<app::UsageError>(&parsed)) {
-    held.Release();
-    std::fputs(app::UsageErrorText(*error, base::Utf8Locale()).c_str(), stderr);
-    return status::kUsage;
+    return Answer(held, stderr, app::UsageErrorText(*error, base::Utf8Locale()), status::kUsage);
   }
-  return Perform(std::get<app::Command>(parsed), held);
+  return Perform(std::get<app::Command>(parsed), std::move(held));
 }
 
 }  // namespace
@@ -193,7 +212,8 @@ bool MemoryEnough() {
 // No exception leaves: what could not be had (memory, say) ends the run with
 // one line, the terminal given back on the way out of Main.
 int main(int argc, char** argv) {
-  if (!StackEnough(kStackNeeded) || !MemoryEnough()) return status::kNoResources;
+  if (!StackEnough(kStackNeeded)) return StackShort(kStackNeeded);
+  if (!MemoryEnough()) return status::kNoResources;
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "base/program_name.h"
 #include "console/frame_deadline.h"
@@ -243,7 +244,7 @@ void Session::Return() {
 
 }  // namespace
 
-Console::Console(platform::Machine& machine) : machine_(machine) {
+Console::Console(platform::Machine& machine, HeldSignals held) : machine_(machine), held_(std::move(held)) {
   std::future<bool> colour = ready_.get_future();
   try {
     Start();

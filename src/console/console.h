@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <future>
 
+#include "console/signal_fd.h"
 #include "console/terminal_error.h"
 #include "console/wake_fd.h"
 #include "platform/machine.h"
@@ -22,11 +23,12 @@ class Console {
   static constexpr std::size_t kStackBytes = 1024 * 1024;
 
   // Starts the console thread, which takes the terminal and the held signals
-  // (HeldSignals, made before any thread starts), and sets the display mode
-  // found at launch: 3 in colour, 2 without. Throws TerminalError if the
-  // terminal cannot be used or what it takes (a descriptor, memory, a
-  // thread) cannot be had; the terminal is then as it was.
-  explicit Console(platform::Machine& machine);
+  // (`held`, made before any thread starts, kept until the console is gone),
+  // and sets the display mode found at launch: 3 in colour, 2 without.
+  // Throws TerminalError if the terminal cannot be used or what it takes (a
+  // descriptor, memory, a thread) cannot be had; the terminal is then as it
+  // was, and the signals let go.
+  Console(platform::Machine& machine, HeldSignals held);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
@@ -44,6 +46,7 @@ class Console {
   void AwaitSetUp(const std::future<bool>& ready);
 
   platform::Machine& machine_;
+  HeldSignals held_;
   WakeFd wake_;
   std::promise<bool> ready_;
   pthread_t thread_{};

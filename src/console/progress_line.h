@@ -43,9 +43,9 @@ class ProgressLine {
   // The total of a search whose end is not known: the line shows the drawings done and the rate.
   static constexpr std::uint64_t kNoTotal = 0;
 
-  // Shows the progress towards `total` (or kNoTotal) on `out`, a terminal, and holds the
-  // signals until Clear: they are acted on at each Show.
-  ProgressLine(std::FILE* out, std::uint64_t total);
+  // Shows the progress towards `total` (or kNoTotal) on `out`, a terminal,
+  // and takes the held signals until Clear: they are acted on at each Show.
+  ProgressLine(std::FILE* out, std::uint64_t total, HeldSignals held);
   // Clears the line and gives the signals back, if Clear has not.
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
@@ -101,16 +101,9 @@ class ProgressLine {
   // The terminal's bytes, written as the screen's are: never more than it
   // takes, so that a terminal that stops reading never holds the run.
   OutputQueue queue_;
+  // Ends after the descriptor below is gone: where that is a self-pipe,
+  // closing it holds the signals again.
   HeldSignals held_;
-  // Lets the signals go on destruction once the descriptor below is gone:
-  // where it is a self-pipe, closing it holds them again.
-  struct LetGo {
-    explicit LetGo(const HeldSignals& signals) : held(signals) {}
-    LetGo(const LetGo&) = delete;
-    LetGo& operator=(const LetGo&) = delete;
-    ~LetGo() { held.Release(); }
-    const HeldSignals& held;
-  } letGo_{held_};
   SignalFd signals_;
 };
 

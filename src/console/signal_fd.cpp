@@ -51,7 +51,15 @@ HeldSignals::HeldSignals() {
   }
 }
 
-void HeldSignals::Release() const { pthread_sigmask(SIG_SETMASK, &launch_, nullptr); }
+HeldSignals::HeldSignals(HeldSignals&& other) noexcept : launch_(other.launch_), holding_(other.holding_) {
+  other.holding_ = false;
+}
+
+void HeldSignals::Release() {
+  if (!holding_) return;
+  holding_ = false;
+  pthread_sigmask(SIG_SETMASK, &launch_, nullptr);
+}
 
 #if TALMORVEN_HAVE_SIGNALFD
 SignalFd::SignalFd() {

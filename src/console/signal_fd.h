@@ -17,15 +17,28 @@ namespace talmorven::console {
 // that makes this and so in every thread it starts afterwards; signals
 // ignored at launch stay ignored. The first thing main makes: a signal that
 // comes early waits for whoever takes them, as a later one would.
+//
+// A guard that owns the holding: it is handed to the display that takes the
+// signals, and the mask found at launch comes back when the holding ends,
+// on every way out, an exception's included. Ended in the thread that made it.
 class HeldSignals {
  public:
   HeldSignals();
-  // Gives back the mask found at launch, for runs that take none of the
-  // signals; any that came meanwhile then take their default course.
-  void Release() const;
+  ~HeldSignals() { Release(); }
+  // The holding moves with the guard; the one moved from holds nothing.
+  HeldSignals(HeldSignals&& other) noexcept;
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  HeldSignals& operator=(HeldSignals&&) = delete;
+
+  // Ends the holding now, before a write that may block and that a signal
+  // must be able to end; any signal that came meanwhile then takes its
+  // default course. Later calls do nothing.
+  void Release();
 
  private:
   sigset_t launch_;
+  bool holding_ = true;
 };
 
 // The held signals, readable as a file descriptor for poll(): a signalfd, or

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,7 +201,7 @@ TEST(HeldSignals, HeldInThreadsStartedAfterwardsAndLetGoToTheLaunchMask) {
     sigemptyset(&atLaunch);
     sigaddset(&atLaunch, SIGUSR2);  // blocked by whoever started the program
     sigprocmask(SIG_SETMASK, &atLaunch, nullptr);
-    const HeldSignals held;
+    HeldSignals held;
     sigset_t blocked;
     pthread_t thread;
     pthread_create(
@@ -221,6 +222,45 @@ TEST(HeldSignals, HeldInThreadsStartedAfterwardsAndLetGoToTheLaunchMask) {
     for (int signo : CatchableSignals()) {
       Require(sigismember(&after, signo) == sigismember(&atLaunch, signo), "not the launch mask after release\n");
     }
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// Whether SIGTERM, one of the held signals, is blocked in this thread.
+bool TermBlocked() {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, SIGTERM) == 1;
+}
+
+TEST(HeldSignals, TheHoldingEndsWithItsGuardOnEveryWayOutAndMovesWithIt) {
+  const int status = InChild([] {
+    try {
+      const HeldSignals held;
+      Require(TermBlocked(), "not held\n");
+      throw std::runtime_error("a way out by an exception");
+    } catch (const std::runtime_error&) {
+    }
+    Require(!TermBlocked(), "still held after an exception left the guard's scope\n");
+    {
+      HeldSignals first;
+      {
+        const HeldSignals second(std::move(first));
+        Require(TermBlocked(), "the holding ended when it moved\n");
+      }
+      Require(!TermBlocked(), "the holding outlived the guard it moved to\n");
+      const HeldSignals later;
+      first.Release();
+      Require(TermBlocked(), "a guard moved from ended a later holding\n");
+    }
+    {
+      HeldSignals once;
+      once.Release();
+      const HeldSignals later;
+      once.Release();
+      Require(TermBlocked(), "a second release ended a later holding\n");
+    }
+    Require(!TermBlocked(), "a holding outlived its guard\n");
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
