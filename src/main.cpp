@@ -40,7 +40,7 @@
 #include "base/program_name.h"
 #include "console/console.h"
 #include "console/progress_line.h"
-#include "console/signal_fd.h"
+#include "console/held_signals.h"
 #include "console/terminal_refusal.h"
 #include "platform/exit_status.h"
 #include "platform/machine.h"

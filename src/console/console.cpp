@@ -23,7 +23,7 @@
 #include "console/input_watch.h"
 #include "console/output_queue.h"
 #include "console/emergency_restore.h"
-#include "console/signal_fd.h"
+#include "console/held_signals.h"
 #include "console/signal_roles.h"
 #include "console/terminal.h"
 #include "platform/exit_status.h"
@@ -101,7 +101,7 @@ class Session {
   // Gives the terminal back and stops; returns once continued.
   void Suspend();
   // Continued: the terminal is taken again once in the foreground.
-  void Resume();
+  void Continued();
   // Gives the terminal back, unless in the background, and ends by the signal.
   [[noreturn]] void End(int signo);
   // Passes the waiting input to the emulated keyboard; ends the process if the terminal has gone.
@@ -122,7 +122,7 @@ class Session {
 
   platform::Machine& machine_;
   int wakeFd_;
-  SignalFd signals_;
+  SignalDescriptor signals_;
   Terminal terminal_;
   FramePacer pacer_;
   // The terminal given back, or left alone while the program was stopped or
@@ -176,7 +176,7 @@ void Session::Suspend() {
 
 // Whoever had the terminal meanwhile may have changed it: it is taken again,
 // and repainted, once the program is in the foreground.
-void Session::Resume() { away_ = true; }
+void Session::Continued() { away_ = true; }
 
 // A job killed in the background finds its terminal given back when it was
 // stopped; one stopped otherwise (SIGSTOP) and then killed in the background

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <future>
 
-#include "console/signal_fd.h"
+#include "console/held_signals.h"
 #include "console/terminal_error.h"
 #include "console/wake_fd.h"
 #include "platform/machine.h"

@@ -46,8 +46,9 @@ int Figure(int reported, const char* environment, int classic) {
 
 constexpr int kTallCursor = 3;  // scan lines from which a shape counts as a block
 
-// Offset and visible length of `size` cells on a terminal line of `room` cells.
-void Place(int room, int size, int& offset, int& shown) {
+// Centres `size` cells on a terminal line of `room` cells: the offset, and
+// how many show (all of them, or the first `room` where they do not fit).
+void Centre(int room, int size, int& offset, int& shown) {
   offset = room >= size ? (room - size) / 2 : 0;
   shown = std::clamp(room, 0, size);
 }
@@ -65,8 +66,8 @@ Size ChooseSize(Size reported, const char* lines, const char* columns) {
 
 Viewport PlaceScreen(int terminalRows, int terminalColumns, int screenColumns) {
   Viewport viewport;
-  Place(terminalRows, platform::kRows, viewport.top, viewport.rows);
-  Place(terminalColumns, screenColumns, viewport.left, viewport.columns);
+  Centre(terminalRows, platform::kRows, viewport.top, viewport.rows);
+  Centre(terminalColumns, screenColumns, viewport.left, viewport.columns);
   return viewport;
 }
 

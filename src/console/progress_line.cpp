@@ -108,7 +108,7 @@ void ProgressLine::Suspend() {
   stale_ = true;
 }
 
-void ProgressLine::Resume() { stale_ = true; }
+void ProgressLine::Continued() { stale_ = true; }
 
 void ProgressLine::End(int signo) {
   Blank();

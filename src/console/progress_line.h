@@ -10,7 +10,7 @@
 #include <string>
 
 #include "console/output_queue.h"
-#include "console/signal_fd.h"
+#include "console/held_signals.h"
 #include "console/signal_roles.h"
 
 namespace talmorven::console {
@@ -71,7 +71,7 @@ class ProgressLine {
   // Blanks the line and stops; returns once continued, and the next Show writes.
   void Suspend();
   // Continued: the next Show writes.
-  void Resume();
+  void Continued();
   // Blanks the line and ends by the signal.
   [[noreturn]] void End(int signo);
   // Reads the terminal's width; the next Show writes.
@@ -104,7 +104,7 @@ class ProgressLine {
   // Ends after the descriptor below is gone: where that is a self-pipe,
   // closing it holds the signals again.
   HeldSignals held_;
-  SignalFd signals_;
+  SignalDescriptor signals_;
 };
 
 }  // namespace talmorven::console

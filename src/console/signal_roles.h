@@ -18,7 +18,7 @@ enum class SignalRole : std::uint8_t {
   kBreak,    // Ctrl+C at the terminal
   kResize,   // the terminal changed size
   kSuspend,  // give the terminal back and stop
-  kResume,   // continued after a stop
+  kContinue,  // continued after a stop
   kEnd,      // give the terminal back and end by the signal
   kCrash,    // a fault: emergency restore, then the signal's own course
 };
@@ -37,7 +37,7 @@ inline constexpr int kRealTimeSignals = 0;
 // and SIGSTOP cannot be caught.
 inline constexpr std::array kSignalTable{
     SignalEntry{SIGINT, SignalRole::kBreak},     SignalEntry{SIGWINCH, SignalRole::kResize},
-    SignalEntry{SIGTSTP, SignalRole::kSuspend},  SignalEntry{SIGCONT, SignalRole::kResume},
+    SignalEntry{SIGTSTP, SignalRole::kSuspend},  SignalEntry{SIGCONT, SignalRole::kContinue},
     SignalEntry{SIGHUP, SignalRole::kEnd},       SignalEntry{SIGQUIT, SignalRole::kEnd},
     SignalEntry{SIGTERM, SignalRole::kEnd},      SignalEntry{SIGUSR1, SignalRole::kEnd},
     SignalEntry{SIGUSR2, SignalRole::kEnd},      SignalEntry{SIGPIPE, SignalRole::kEnd},
@@ -92,7 +92,7 @@ enum class SignalResponse : std::uint8_t {
   kBreakRequest,  // pass a break request to the emulated keyboard
   kResize,        // measure the terminal again and redraw
   kSuspend,       // give the terminal back and stop until continued
-  kResume,        // continued: show everything again once in the foreground
+  kContinue,      // continued: show everything again once in the foreground
   kEnd,           // give the terminal back and end by the signal
 };
 
@@ -110,7 +110,7 @@ inline constexpr std::array kResponses{
     RoleResponses{SignalRole::kBreak, SignalResponse::kBreakRequest, SignalResponse::kEnd},
     RoleResponses{SignalRole::kResize, SignalResponse::kResize, SignalResponse::kResize},
     RoleResponses{SignalRole::kSuspend, SignalResponse::kSuspend, SignalResponse::kSuspend},
-    RoleResponses{SignalRole::kResume, SignalResponse::kResume, SignalResponse::kResume},
+    RoleResponses{SignalRole::kContinue, SignalResponse::kContinue, SignalResponse::kContinue},
     RoleResponses{SignalRole::kEnd, SignalResponse::kEnd, SignalResponse::kEnd},
     RoleResponses{SignalRole::kCrash, SignalResponse::kEnd, SignalResponse::kEnd},
 };
@@ -125,7 +125,7 @@ static_assert([] {
 SignalResponse ResponseOf(SignalMode mode, int signo);
 
 // Calls the member of `display` that answers `signo` in `mode`: BreakRequest(),
-// Resize(), Suspend(), Resume() or End(signo).
+// Resize(), Suspend(), Continued() or End(signo).
 template <class Display>
 void Respond(SignalMode mode, int signo, Display& display) {
   switch (ResponseOf(mode, signo)) {
@@ -138,8 +138,8 @@ void Respond(SignalMode mode, int signo, Display& display) {
     case SignalResponse::kSuspend:
       display.Suspend();
       return;
-    case SignalResponse::kResume:
-      display.Resume();
+    case SignalResponse::kContinue:
+      display.Continued();
       return;
     case SignalResponse::kEnd:
       display.End(signo);

@@ -1,5 +1,5 @@
 #include "console/emergency_restore.h"
-#include "console/signal_fd.h"
+#include "console/held_signals.h"
 #include "console/signal_roles.h"
 
 #include <fcntl.h>
@@ -81,7 +81,7 @@ TEST(SignalResponses, EachDisplayAnswersEachRoleAndOnlyCtrlCDiffers) {
   };
   const std::vector<Case> cases{
       {SIGINT, kBreakRequest, kEnd}, {SIGWINCH, kResize, kResize}, {SIGTSTP, kSuspend, kSuspend},
-      {SIGCONT, kResume, kResume},   {SIGTERM, kEnd, kEnd},        {SIGRTMIN + 1, kEnd, kEnd},
+      {SIGCONT, kContinue, kContinue},   {SIGTERM, kEnd, kEnd},        {SIGRTMIN + 1, kEnd, kEnd},
       {SIGCHLD, kEnd, kEnd},  // not listed, so never held: ending is the safe answer
   };
   for (const Case& c : cases) {
@@ -96,7 +96,7 @@ struct RecordingDisplay {
   void BreakRequest() { calls += "break "; }
   void Resize() { calls += "resize "; }
   void Suspend() { calls += "suspend "; }
-  void Resume() { calls += "resume "; }
+  void Continued() { calls += "continued "; }
   void End(int signo) { calls += "end " + std::to_string(signo) + " "; }
 };
 
@@ -107,18 +107,18 @@ TEST(SignalResponses, RespondCallsTheAnswerTheTableGives) {
     Respond(SignalMode::kScreen, signo, screen);
     Respond(SignalMode::kProgressLine, signo, line);
   }
-  EXPECT_EQ(screen.calls, "break resize suspend resume end " + std::to_string(SIGHUP) + " ");
-  EXPECT_EQ(line.calls, "end " + std::to_string(SIGINT) + " resize suspend resume end " + std::to_string(SIGHUP) + " ");
+  EXPECT_EQ(screen.calls, "break resize suspend continued end " + std::to_string(SIGHUP) + " ");
+  EXPECT_EQ(line.calls, "end " + std::to_string(SIGINT) + " resize suspend continued end " + std::to_string(SIGHUP) + " ");
 }
 
 TEST(HeldSignals, ArriveThroughTheDescriptorInsteadOfActing) {
   const int status = InChild([] {
     const HeldSignals held;
-    SignalFd signals;
+    SignalDescriptor signals;
     // Each would end, stop or be lost if it were not held.
     for (int signo : HeldByTable()) {
       kill(getpid(), signo);
-      SignalFd::Batch batch = signals.Take();
+      SignalDescriptor::Batch batch = signals.Take();
       Require(batch.count == 1 && batch.signals[0] == signo, "a signal did not come through the descriptor\n");
     }
     Require(signals.Take().count == 0, "a signal came twice\n");
@@ -129,12 +129,12 @@ TEST(HeldSignals, ArriveThroughTheDescriptorInsteadOfActing) {
 TEST(HeldSignals, ComeEndingFirstInABatch) {
   const int status = InChild([] {
     const HeldSignals held;
-    SignalFd signals;
+    SignalDescriptor signals;
     // Sent in the order a signalfd hands pending ones over (lowest number
     // first, the real-time ones after them), which a self-pipe, taking them
     // as they come, keeps.
     for (int signo : {SIGHUP, SIGINT, SIGCONT, SIGWINCH, SIGRTMIN, SIGRTMIN + 2}) kill(getpid(), signo);
-    SignalFd::Batch batch = signals.Take();
+    SignalDescriptor::Batch batch = signals.Take();
     const std::vector<int> taken(batch.signals.begin(), batch.signals.begin() + batch.count);
     const std::vector<int> expected{SIGHUP, SIGRTMIN, SIGRTMIN + 2, SIGINT, SIGCONT, SIGWINCH};
     Require(taken == expected, "not the ending signals first, each group in arrival order\n");
@@ -147,12 +147,12 @@ TEST(HeldSignals, ComeEndingFirstInABatch) {
 TEST(HeldSignals, OfAStopAndAContinueOnlyTheLaterComes) {
   const int status = InChild([] {
     const HeldSignals held;
-    SignalFd signals;
+    SignalDescriptor signals;
     for (const auto& [first, second] : {std::pair{SIGTSTP, SIGCONT}, std::pair{SIGCONT, SIGTSTP}}) {
       kill(getpid(), SIGWINCH);
       kill(getpid(), first);
       kill(getpid(), second);
-      SignalFd::Batch batch = signals.Take();
+      SignalDescriptor::Batch batch = signals.Take();
       const std::vector<int> taken(batch.signals.begin(), batch.signals.begin() + batch.count);
       const auto times = [&taken](int signo) { return std::count(taken.begin(), taken.end(), signo); };
       Require(times(first) == 0 && times(second) == 1 && times(SIGWINCH) == 1 && taken.size() == 2,
@@ -188,7 +188,7 @@ TEST(HeldSignals, IgnoredOnesStayIgnored) {
     struct sigaction action {};
     sigaction(SIGINT, nullptr, &action);
     Require(action.sa_handler == SIG_IGN, "an ignored signal was taken over\n");
-    SignalFd signals;
+    SignalDescriptor signals;
     kill(getpid(), SIGINT);
     Require(signals.Take().count == 0, "an ignored signal came through\n");
   });

@@ -1,4 +1,4 @@
-#include "console/signal_fd.h"
+#include "console/held_signals.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -62,15 +62,15 @@ void HeldSignals::Release() {
 }
 
 #if TALMORVEN_HAVE_SIGNALFD
-SignalFd::SignalFd() {
+SignalDescriptor::SignalDescriptor() {
   const sigset_t set = HeldSet();
   fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
   if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "signalfd");
 }
 
-SignalFd::~SignalFd() { close(fd_); }
+SignalDescriptor::~SignalDescriptor() { close(fd_); }
 
-SignalFd::Batch SignalFd::Take() {
+SignalDescriptor::Batch SignalDescriptor::Take() {
   std::array<signalfd_siginfo, kBatch> infos{};
   const ssize_t got = read(fd_, infos.data(), sizeof infos);
   Batch batch;
@@ -82,11 +82,11 @@ SignalFd::Batch SignalFd::Take() {
 }
 #else
 // The self-pipe, in the thread that makes this and reads it.
-SignalFd::SignalFd() : fd_(signal_pipe::Open(HeldSet())) {}
+SignalDescriptor::SignalDescriptor() : fd_(signal_pipe::Open(HeldSet())) {}
 
-SignalFd::~SignalFd() { signal_pipe::Close(fd_); }
+SignalDescriptor::~SignalDescriptor() { signal_pipe::Close(fd_); }
 
-SignalFd::Batch SignalFd::Take() {
+SignalDescriptor::Batch SignalDescriptor::Take() {
   Batch batch;
   batch.count = signal_pipe::Read(fd_, batch.signals);
   EndingFirst(batch.View());

@@ -44,7 +44,7 @@ class HeldSignals {
 // The held signals, readable as a file descriptor for poll(): a signalfd, or
 // where there is none a self-pipe (signal_pipe.h), which lets the signals
 // through in the thread that makes it. Made and read in the same thread.
-class SignalFd {
+class SignalDescriptor {
  public:
   // At most this many signals come out of one Take.
   static constexpr std::size_t kBatch = 32;
@@ -54,10 +54,10 @@ class SignalFd {
     std::span<int> View() { return {signals.data(), count}; }
   };
 
-  SignalFd();
-  ~SignalFd();
-  SignalFd(const SignalFd&) = delete;
-  SignalFd& operator=(const SignalFd&) = delete;
+  SignalDescriptor();
+  ~SignalDescriptor();
+  SignalDescriptor(const SignalDescriptor&) = delete;
+  SignalDescriptor& operator=(const SignalDescriptor&) = delete;
 
   int Descriptor() const { return fd_; }
   // The pending signals, as many as one batch holds, ending ones first; empty when none is pending.
