@@ -5,6 +5,7 @@ starts; each case checks the status, the terminal's modes before and after,
 and that the alternate screen is left once the terminal reads again."""
 
 import fcntl
+import grp
 import os
 import pty
 import re
@@ -42,8 +43,12 @@ class Run:
     """talmorven in a pseudo-terminal of its own, under the given limits
     ((resource, soft limit) pairs); standard error is a pipe."""
 
-    def __init__(self, args=(), limits=(), rows=24, columns=80, nonblocking=False, env=None, error_on_terminal=False):
+    def __init__(self, args=(), limits=(), rows=24, columns=80, nonblocking=False, env=None, error_on_terminal=False,
+                 user=None, terminal_owner=None):
         self.master, self.slave = pty.openpty()
+        if terminal_owner is not None:  # (user, group), mode 0620 as a login leaves it
+            os.fchown(self.slave, *terminal_owner)
+            os.fchmod(self.slave, 0o620)
         set_size(self.slave, rows, columns)
         if nonblocking:  # as a crashed program can leave it; shared with the program's descriptors
             fcntl.fcntl(self.slave, fcntl.F_SETFL, fcntl.fcntl(self.slave, fcntl.F_GETFL) | os.O_NONBLOCK)
@@ -57,6 +62,10 @@ class Run:
             resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
             for which, soft in limits:
                 resource.setrlimit(which, (soft, resource.getrlimit(which)[1]))
+            if user is not None:  # run as that user, with the descriptors opened before
+                os.setgroups([])
+                os.setgid(user)
+                os.setuid(user)
 
         environment = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k not in ("LANG", "NO_COLOR")}
         environment.update(TERM="xterm-256color", LC_ALL="C.UTF-8", **(env or {}))
@@ -460,6 +469,31 @@ class DescriptorsAndStackThatRunOut(unittest.TestCase):
                 if run.status == 1:
                     self.assertRegex(run.output.decode(errors="replace"),
                                      r"^talmorven: the stack limit \(ulimit -s\) is \d+ KiB; the program needs \d+ KiB\r\n$")
+
+
+@unittest.skipUnless(os.geteuid() == 0, "only root can give the terminal to one user and run the program as another")
+class ATerminalOfAnotherUser(unittest.TestCase):
+    OWNER, RUNNER = 61000, 61001  # two users of no account, neither in the terminal's group
+
+    def test_the_screen_runs_on_a_terminal_it_has_only_through_its_descriptors(self):
+        # As after su or sudo -u: the terminal is the first user's (group tty,
+        # mode 0620), and the program, run as the second, cannot open it again.
+        try:
+            tty_group = grp.getgrnam("tty").gr_gid
+        except KeyError:
+            self.skipTest("no tty group")
+        with Run(user=self.RUNNER, terminal_owner=(self.OWNER, tty_group)) as run:
+            probe = subprocess.run(["sh", "-c", 'exec 3<>"$0" && echo opened', os.ttyname(run.slave)],
+                                   user=self.RUNNER, group=self.RUNNER, extra_groups=[], capture_output=True)
+            self.assertNotIn(b"opened", probe.stdout, "the second user can open the terminal: nothing is shown")
+            if not run.read_until(b"TALMORVEN"):
+                run.child.kill()
+                self.fail(f"the screen never came: {run.error_lines()}")
+            os.write(run.master, F1)
+            run.read(PATIENCE)
+            self.assertEqual(run.status, 0, run.error_lines())
+            self.assertTrue(run.modes_kept(), "the modes were not given back")
+            self.assertFalse(run.alternate_on(), "left in the alternate screen")
 
 
 if __name__ == "__main__":
