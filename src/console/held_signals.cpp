@@ -64,15 +64,15 @@ void HeldSignals::Release() {
 #if TALMORVEN_HAVE_SIGNALFD
 SignalDescriptor::SignalDescriptor() {
   const sigset_t set = HeldSet();
-  fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "signalfd");
+  fd_ = OwnedDescriptor(signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC));
+  if (!fd_.Valid()) throw std::system_error(errno, std::generic_category(), "signalfd");
 }
 
-SignalDescriptor::~SignalDescriptor() { close(fd_); }
+SignalDescriptor::~SignalDescriptor() = default;
 
 SignalDescriptor::Batch SignalDescriptor::Take() {
   std::array<signalfd_siginfo, kBatch> infos{};
-  const ssize_t got = read(fd_, infos.data(), sizeof infos);
+  const ssize_t got = read(fd_.Get(), infos.data(), sizeof infos);
   Batch batch;
   if (got <= 0) return batch;
   batch.count = static_cast<std::size_t>(got) / sizeof(signalfd_siginfo);
@@ -84,11 +84,11 @@ SignalDescriptor::Batch SignalDescriptor::Take() {
 // The self-pipe, in the thread that makes this and reads it.
 SignalDescriptor::SignalDescriptor() : fd_(signal_pipe::Open(HeldSet())) {}
 
-SignalDescriptor::~SignalDescriptor() { signal_pipe::Close(fd_); }
+SignalDescriptor::~SignalDescriptor() { signal_pipe::Close(); }
 
 SignalDescriptor::Batch SignalDescriptor::Take() {
   Batch batch;
-  batch.count = signal_pipe::Read(fd_, batch.signals);
+  batch.count = signal_pipe::Read(fd_.Get(), batch.signals);
   EndingFirst(batch.View());
   return batch;
 }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <span>
 
+#include "console/owned_descriptor.h"
 #include "console/signal_roles.h"
 
 namespace talmorven::console {
@@ -59,7 +60,7 @@ class SignalDescriptor {
   SignalDescriptor(const SignalDescriptor&) = delete;
   SignalDescriptor& operator=(const SignalDescriptor&) = delete;
 
-  int Descriptor() const { return fd_; }
+  int Descriptor() const { return fd_.Get(); }
   // The pending signals, as many as one batch holds, ending ones first; empty when none is pending.
   Batch Take();
   // Calls `act(signo)` for every pending signal, batch by batch, the ending ones first in each.
@@ -71,7 +72,7 @@ class SignalDescriptor {
   }
 
  private:
-  int fd_;
+  OwnedDescriptor fd_;
 };
 
 // Whether the program's process group is the terminal's foreground group.

@@ -7,21 +7,28 @@
 
 #include <cerrno>
 
+#include "console/owned_descriptor.h"
+
 namespace talmorven::console {
 
-// Opens the pipe into `ends` (read end first); returns 0, or the errno of
-// the call that failed, with nothing left open.
-inline int OpenNonBlockingPipe(int (&ends)[2]) {
-  if (pipe(ends) != 0) return errno;
-  for (const int fd : ends) {
+struct PipeEnds {
+  OwnedDescriptor read;
+  OwnedDescriptor write;
+};
+
+// Opens the pipe into `ends`; returns 0, or the errno of the call that
+// failed, with nothing left open.
+inline int OpenNonBlockingPipe(PipeEnds& ends) {
+  int raw[2];
+  if (pipe(raw) != 0) return errno;
+  PipeEnds opened{OwnedDescriptor(raw[0]), OwnedDescriptor(raw[1])};
+  for (const int fd : raw) {
     if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0 ||
         fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC) != 0) {
-      const int error = errno;
-      close(ends[0]);
-      close(ends[1]);
-      return error;
+      return errno;
     }
   }
+  ends = std::move(opened);
   return 0;
 }
 

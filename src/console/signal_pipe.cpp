@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "console/nonblocking_pipe.h"
 
@@ -20,7 +21,8 @@ namespace {
 // Signal numbers are small on every system: one byte each in the pipe.
 constexpr int kMaxSignal = 128;
 
-// The pipe's end the handler writes to; -1 while no pipe is open.
+// The pipe's end the handler writes to; -1 while no pipe is open. A plain
+// number, not an owning one: a handler can reach only what is lock-free.
 std::atomic<int> writeEnd{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler needs a lock-free descriptor");
 
@@ -41,11 +43,11 @@ bool StopOrContinue(int signo) { return signo == SIGTSTP || signo == SIGCONT; }
 
 }  // namespace
 
-int Open(const sigset_t& held) {
+OwnedDescriptor Open(const sigset_t& held) {
   if (writeEnd.load() >= 0) throw std::logic_error("one signal pipe at a time");
-  int ends[2];
+  PipeEnds ends;
   if (const int error = OpenNonBlockingPipe(ends)) throw std::system_error(error, std::generic_category(), "pipe");
-  writeEnd.store(ends[1]);
+  writeEnd.store(ends.write.Release());  // closed by Close
   handled = held;
   struct sigaction ours {};
   ours.sa_handler = WriteSignal;
@@ -58,16 +60,15 @@ int Open(const sigset_t& held) {
     if (sigismember(&handled, signo) == 1) sigaction(signo, &ours, &before[signo]);
   }
   pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
-  return ends[0];
+  return std::move(ends.read);
 }
 
-void Close(int readEnd) {
+void Close() {
   pthread_sigmask(SIG_BLOCK, &handled, nullptr);
   for (int signo = 1; signo < kMaxSignal; ++signo) {
     if (sigismember(&handled, signo) == 1) sigaction(signo, &before[signo], nullptr);
   }
   close(writeEnd.exchange(-1));
-  close(readEnd);
 }
 
 std::size_t Read(int readEnd, std::span<int> out) {

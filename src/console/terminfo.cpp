@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "console/owned_descriptor.h"
 #include "console/terminal_error.h"
 
 namespace talmorven::console {
@@ -73,17 +74,16 @@ std::vector<std::string> EntryDirectories() {
 // Opens the file at `path` and reads its first bytes.
 EntryFile ReadEntryFile(std::string path) {
   EntryFile file{std::move(path), 0, {}};
-  const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  const OwnedDescriptor fd(open(file.path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) {
     file.error = errno;
     return file;
   }
   std::array<char, 4096> bytes{};
-  const ssize_t got = read(fd, bytes.data(), bytes.size());
+  const ssize_t got = read(fd.Get(), bytes.data(), bytes.size());
   if (got > 0) file.head.assign(bytes.data(), static_cast<std::size_t>(got));
   struct stat status{};
-  if (fstat(fd, &status) == 0 && status.st_size > 0) file.size = static_cast<std::size_t>(status.st_size);
-  close(fd);
+  if (fstat(fd.Get(), &status) == 0 && status.st_size > 0) file.size = static_cast<std::size_t>(status.st_size);
   return file;
 }
 

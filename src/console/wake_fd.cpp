@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <utility>
 
 #include "console/nonblocking_pipe.h"
 #include "console/terminal_error.h"
@@ -16,33 +17,26 @@ namespace talmorven::console {
 
 #if TALMORVEN_HAVE_EVENTFD
 // One eventfd, read and written alike.
-WakeFd::WakeFd() : read_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), write_(read_) {
-  if (read_ < 0) throw CannotStart(errno);
+WakeFd::WakeFd() : read_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!read_.Valid()) throw CannotStart(errno);
 }
-
-WakeFd::~WakeFd() { close(read_); }
 
 void WakeFd::Wake() const {
   const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = write(write_, &one, sizeof one);
+  [[maybe_unused]] const ssize_t written = write(read_.Get(), &one, sizeof one);
 }
 #else
 // A pipe: the byte written is never read, the poll only sees it is there.
 WakeFd::WakeFd() {
-  int ends[2];
+  PipeEnds ends;
   if (const int error = OpenNonBlockingPipe(ends)) throw CannotStart(error);
-  read_ = ends[0];
-  write_ = ends[1];
-}
-
-WakeFd::~WakeFd() {
-  close(read_);
-  close(write_);
+  read_ = std::move(ends.read);
+  write_ = std::move(ends.write);
 }
 
 void WakeFd::Wake() const {
   const char one = 1;
-  [[maybe_unused]] const ssize_t written = write(write_, &one, 1);
+  [[maybe_unused]] const ssize_t written = write(write_.Get(), &one, 1);
 }
 #endif
 

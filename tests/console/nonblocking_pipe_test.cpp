@@ -10,14 +10,12 @@ namespace talmorven::console {
 namespace {
 
 TEST(NonBlockingPipe, BothEndsNeverBlockAndCloseOnExec) {
-  int ends[2];
+  PipeEnds ends;
   ASSERT_EQ(OpenNonBlockingPipe(ends), 0);
-  for (const int fd : ends) {
+  for (const int fd : {ends.read.Get(), ends.write.Get()}) {
     EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << fd;
     EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << fd;
   }
-  close(ends[0]);
-  close(ends[1]);
 }
 
 TEST(NonBlockingPipe, NoDescriptorsLeftIsTheErrorAndNothingStaysOpen) {
@@ -30,10 +28,11 @@ TEST(NonBlockingPipe, NoDescriptorsLeftIsTheErrorAndNothingStaysOpen) {
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowest + 1);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-  int ends[2] = {-1, -1};
+  PipeEnds ends;
   const int error = OpenNonBlockingPipe(ends);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
   EXPECT_EQ(error, EMFILE);
+  EXPECT_FALSE(ends.read.Valid() || ends.write.Valid());
   const int next = dup(0);
   EXPECT_EQ(next, lowest) << "a descriptor was left open";
   close(next);

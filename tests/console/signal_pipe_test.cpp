@@ -37,7 +37,7 @@ TEST(SignalPipe, EachHandlerBlocksEveryHandledSignal) {
     const std::initializer_list<int> signals{SIGUSR1, SIGUSR2, SIGTSTP, SIGCONT, SIGWINCH};
     const sigset_t handled = SetOf(signals);
     Hold(handled);
-    const int readEnd = signal_pipe::Open(handled);
+    const OwnedDescriptor readEnd = signal_pipe::Open(handled);
     for (int signo : signals) {
       struct sigaction action {};
       sigaction(signo, nullptr, &action);
@@ -45,7 +45,7 @@ TEST(SignalPipe, EachHandlerBlocksEveryHandledSignal) {
         Require(sigismember(&action.sa_mask, other) == 1, "a handler can be interrupted by another\n");
       }
     }
-    signal_pipe::Close(readEnd);
+    signal_pipe::Close();
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
@@ -56,16 +56,16 @@ TEST(SignalPipe, AFullPipeLeavesErrnoAsItWas) {
   const int status = InChild([] {
     const sigset_t handled = SetOf({SIGUSR1});
     Hold(handled);
-    const int readEnd = signal_pipe::Open(handled);
+    const OwnedDescriptor readEnd = signal_pipe::Open(handled);
     int capacity = 1 << 17;  // above any default pipe size
 #ifdef F_SETPIPE_SZ
-    if (fcntl(readEnd, F_SETPIPE_SZ, 4096) >= 0) capacity = fcntl(readEnd, F_GETPIPE_SZ);
+    if (fcntl(readEnd.Get(), F_SETPIPE_SZ, 4096) >= 0) capacity = fcntl(readEnd.Get(), F_GETPIPE_SZ);
 #endif
     for (int i = 0; i <= capacity; ++i) raise(SIGUSR1);  // unblocked here: handled before raise returns
     errno = EDOM;
     raise(SIGUSR1);
     Require(errno == EDOM, "the handler changed errno\n");
-    signal_pipe::Close(readEnd);
+    signal_pipe::Close();
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
@@ -76,11 +76,11 @@ TEST(SignalPipe, ASecondPipeOpensAfterTheFirstIsClosed) {
     const sigset_t handled = SetOf({SIGUSR1});
     Hold(handled);
     for (int round = 0; round < 2; ++round) {
-      const int readEnd = signal_pipe::Open(handled);
+      const OwnedDescriptor readEnd = signal_pipe::Open(handled);
       raise(SIGUSR1);
       std::array<int, 4> taken{};
-      Require(signal_pipe::Read(readEnd, taken) == 1 && taken[0] == SIGUSR1, "a signal did not come through\n");
-      signal_pipe::Close(readEnd);
+      Require(signal_pipe::Read(readEnd.Get(), taken) == 1 && taken[0] == SIGUSR1, "a signal did not come through\n");
+      signal_pipe::Close();
     }
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
