@@ -130,8 +130,7 @@ int StackShort(std::size_t needed) {
 // The console's progress line as the --drawings run's report of its search.
 class ProgressOnTerminal final : public app::SearchProgress {
  public:
-  ProgressOnTerminal(std::FILE* out, console::HeldSignals held)
-      : line_(out, console::ProgressLine::kNoTotal, std::move(held)) {}
+  explicit ProgressOnTerminal(std::FILE* out) : line_(out, console::ProgressLine::kNoTotal) {}
   void Show(std::uint64_t done) override { line_.Show(done); }
   void Clear() override { line_.Clear(); }
 
@@ -140,20 +139,15 @@ class ProgressOnTerminal final : public app::SearchProgress {
 };
 
 // The --drawings run, its search shown on standard error if that is a
-// terminal, the line taking the held signals; returns the exit status. The
-// line, and the signals it holds, are gone before the output is flushed,
-// which may block.
-int RunDrawings(const app::Command& command, console::HeldSignals held) {
-  if (isatty(STDERR_FILENO) == 0) {
-    held.Release();  // nothing shows: the signals take their course
-    return app::RunDrawings(command.drawings, stdout, nullptr, command.json, command.game);
+// terminal; returns the exit status. The line, and the signals it holds,
+// are gone before the output is flushed, which may block.
+int RunDrawings(const app::Command& command) {
+  std::optional<ProgressOnTerminal> progress;
+  if (isatty(STDERR_FILENO) != 0) {
+    if (!StackEnough(kProgressStackNeeded)) return StackShort(kProgressStackNeeded);
+    progress.emplace(stderr);
   }
-  if (!StackEnough(kProgressStackNeeded)) {
-    held.Release();
-    return StackShort(kProgressStackNeeded);
-  }
-  ProgressOnTerminal progress(stderr, std::move(held));
-  return app::RunDrawings(command.drawings, stdout, &progress, command.json, command.game);
+  return app::RunDrawings(command.drawings, stdout, progress ? &*progress : nullptr, command.json, command.game);
 }
 
 // The status once standard output is flushed: output that could not be
@@ -165,8 +159,8 @@ int Written(int done) {
 }
 
 // Does what the command line asks for; returns the exit status. The held
-// signals go to the display that takes them, the full screen's or the
-// progress line's; the other answers let them go first.
+// signals go to the full screen's console, which takes them; every other
+// answer lets them go first.
 int Perform(const app::Command& command, console::HeldSignals held) {
   switch (command.action) {
     case app::Command::Action::kHelp:
@@ -174,7 +168,10 @@ int Perform(const app::Command& command, console::HeldSignals held) {
     case app::Command::Action::kVersion:
       return Written(Answer(held, stdout, app::VersionText(), status::kOk));
     case app::Command::Action::kDrawings:
-      return Written(RunDrawings(command, std::move(held)));
+      // The progress line holds them again once it has read the terminal's
+      // type: a read that may block, and that a signal must end.
+      held.Release();
+      return Written(RunDrawings(command));
     case app::Command::Action::kRun:
       break;
   }

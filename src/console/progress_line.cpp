@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 #include "console/emergency_restore.h"
 #include "console/terminfo.h"
@@ -64,9 +63,9 @@ std::string Duration(double seconds) {
   return Grouped(whole / 86400) + " days";
 }
 
-ProgressLine::ProgressLine(std::FILE* out, std::uint64_t total, HeldSignals held)
+ProgressLine::ProgressLine(std::FILE* out, std::uint64_t total)
     : out_(out), fd_(fileno(out)), total_(total), start_(Clock::now()), shown_(start_),
-      erase_(TypeCapability(fd_, "ed")), held_(std::move(held)) {
+      erase_(TypeCapability(fd_, "ed")) {
   Measure();
 }
 

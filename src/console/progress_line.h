@@ -44,8 +44,10 @@ class ProgressLine {
   static constexpr std::uint64_t kNoTotal = 0;
 
   // Shows the progress towards `total` (or kNoTotal) on `out`, a terminal,
-  // and takes the held signals until Clear: they are acted on at each Show.
-  ProgressLine(std::FILE* out, std::uint64_t total, HeldSignals held);
+  // and holds the signals until Clear: they are acted on at each Show. They
+  // are held only once the type's entry is read, a read that can block (a
+  // named pipe, a hung network file system) and that they must end then.
+  ProgressLine(std::FILE* out, std::uint64_t total);
   // Clears the line and gives the signals back, if Clear has not.
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;

@@ -123,7 +123,7 @@ TEST(ProgressLine, StaysWithinTheTerminalFollowsAResizeAndIsClearedWithTheSignal
         std::FILE* out = fdopen(pty.slave, "w");
         sigset_t launch;
         sigprocmask(SIG_BLOCK, nullptr, &launch);
-        ProgressLine line(out, 9223372036854775807u, HeldSignals());
+        ProgressLine line(out, 9223372036854775807u);
         line.Show(1000);
         Require(pty.Read().empty(), "an update before a quarter of a second has passed");
         Pause();
@@ -154,7 +154,7 @@ TEST(ProgressLine, DestroyedWithoutClearItIsClearedAndTheSignalsLetGo) {
         sigset_t launch;
         sigprocmask(SIG_BLOCK, nullptr, &launch);
         try {
-          ProgressLine line(fdopen(pty.slave, "w"), 5000000, HeldSignals());
+          ProgressLine line(fdopen(pty.slave, "w"), 5000000);
           Pause();
           line.Show(1000000);
           throw std::runtime_error("between Show and Clear");
@@ -189,7 +189,7 @@ TEST(ProgressLine, AStalledTerminalNeverHoldsItsUpdatesAndASignalStillEndsItAtOn
   close(writer);
   const pid_t child = fork();
   if (child == 0) {
-    ProgressLine line(fdopen(pty.slave, "w"), 5000000, HeldSignals());
+    ProgressLine line(fdopen(pty.slave, "w"), 5000000);
     for (std::uint64_t done = 0; done < 8; ++done) {
       Pause();
       line.Show(done * 100000);
@@ -219,7 +219,7 @@ TEST(ProgressLine, IsClearedBeforeTheProcessEndsByASignal) {
     if (child == 0) {
       const rlimit none{0, 0};
       setrlimit(RLIMIT_CORE, &none);
-      ProgressLine line(fdopen(pty.slave, "w"), 5000000, HeldSignals());
+      ProgressLine line(fdopen(pty.slave, "w"), 5000000);
       Pause();
       line.Show(1000000);
       if (c.crash) raise(c.signo);

@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
   using talmorven::console::ProgressLine;
   const std::uint64_t total = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : ProgressLine::kNoTotal;
-  ProgressLine line(stderr, total, talmorven::console::HeldSignals());
+  ProgressLine line(stderr, total);
   // About 16 million drawings a second, reported as the search reports them.
   for (std::uint64_t done = 1 << 14;; done += 1 << 14) {
     line.Show(done);

@@ -6,6 +6,7 @@ and that the alternate screen is left once the terminal reads again."""
 
 import fcntl
 import grp
+import itertools
 import os
 import pty
 import re
@@ -385,15 +386,17 @@ class MemoryThatRunsOut(unittest.TestCase):
 class DescriptorsAndStackThatRunOut(unittest.TestCase):
     def test_a_terminfo_read_that_blocks_still_ends_by_each_ending_signal(self):
         # The entry is a named pipe that nobody writes: its read never ends.
-        for signo in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
-            with self.subTest(signal=signo.name), tempfile.TemporaryDirectory() as tree:
+        # The full screen's and the progress line's of --drawings, with standard error on the terminal.
+        runs = {"screen": {}, "progress line": {"args": ("--drawings", "1000000000"), "error_on_terminal": True}}
+        for (display, how), signo in itertools.product(runs.items(), (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)):
+            with self.subTest(display=display, signal=signo.name), tempfile.TemporaryDirectory() as tree:
                 os.mkdir(os.path.join(tree, "x"))
                 os.mkfifo(os.path.join(tree, "x", "xterm-256color"))
-                with Run(env={"TERMINFO": tree}) as run:
+                with Run(env={"TERMINFO": tree}, **how) as run:
                     self.assertIsNone(run.wait(0.5), "it did not block")
                     run.child.send_signal(signo)
                     took = run.wait(PATIENCE)
-                    report(f"blocked terminfo read, {signo.name}", took)
+                    report(f"blocked terminfo read, {display}, {signo.name}", took)
                     self.assertIsNotNone(took, "the signal did not end it")
                     self.assertEqual(run.status, -signo)
                     self.assertTrue(run.modes_kept(), "the modes were changed")
