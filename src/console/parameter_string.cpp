@@ -217,9 +217,11 @@ bool Binary(char op, Stack& stack) {
 
 // Moves `at` past the %e (when `atElse`) or the %; that closes the
 // conditional it is in, nested ones skipped whole; to the end if none does.
+// As in tinfo, only the character after each '%' is read: "%2%;" closes.
 void SkipBranch(std::string_view format, std::size_t& at, bool atElse) {
   for (int depth = 0; at < format.size();) {
-    const char op = Next(format, at).op;
+    if (format[at++] != '%' || at == format.size()) continue;
+    const char op = format[at++];
     if (op == '?') {
       ++depth;
     } else if (op == ';') {

@@ -167,6 +167,10 @@ TEST(ParameterString, ConditionalsNestedAndChained) {
       {"nested skipped whole", nested, {0, 1}, "neither"},
       {"a nested else in the skipped part", "%?%p1%t%?%p2%tX%eY%;%eZ%;", {0, 0}, "Z"},
       {"%% in a skipped part is no %e", "%?%p1%t%%e%eB%;", {0}, "B"},
+      // A skipped part is read by the character after each '%' alone.
+      {"a skipped width before %;", "%?%p1%tA%2%;B", {0}, "B"},
+      {"that width run", "%?%p1%tA%2%;B", {1}, "A%;B"},
+      {"a skipped character constant", "%?%p1%tA%'%;'B%;C", {0}, "'BC"},
       {"sgr's form", "\x1b[0%?%p1%t;1%;%?%p2%t;4%;m", {0, 1}, "\x1b[0;4m"},
   });
 }
