@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -145,7 +146,9 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth) {
   std::array<char, kLongestExpansion> buffer;
   if (!CursorAddress(strings.cursorAddress, 0, 0, buffer) ||
       !CursorAddress(strings.cursorAddress, kLargestSize.rows - 1, kLargestSize.columns - 1, buffer)) {
-    throw TerminalError("cannot start the terminal: its type's cursor address cannot be expanded");
+    const char* term = std::getenv("TERM");
+    throw TerminalError(UnusableType{term != nullptr ? term : "", UnusableType::Reason::kUnexpandable, "cup",
+                                     "cursor addressing", {}, 0});
   }
   return strings;
 }
