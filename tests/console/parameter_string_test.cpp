@@ -72,7 +72,10 @@ class CurrentType {
  public:
   explicit CurrentType(const char* type) {
     int error = 0;
+    set_curterm(nullptr);
     loaded_ = setupterm(type, STDOUT_FILENO, &error) == OK;
+    // A hard-copy or generic type is refused with its description kept.
+    if (!loaded_ && cur_term != nullptr) del_curterm(cur_term);
   }
   ~CurrentType() {
     if (loaded_) del_curterm(cur_term);
