@@ -26,8 +26,8 @@ struct Conversion {
 // One piece of a format: a run of text, or an operator with what it reads.
 struct Token {
   std::string_view text;    // the text, or empty for an operator
-  char op = '\0';           // the character after '%' (and its conversion), '\0' at the end of the format
-  char operand = '\0';      // %p's digit, %P's and %g's name, %'c''s character
+  char op = '\0';           // the character after '%' and any flags, width and precision; '\0' past the end
+  char operand = '\0';      // %p's digit, the name of %P and %g, the character of %'c'
   bool hasOperand = false;  // whether the format went on to give the operand
   int number = 0;           // %{nn}
   Conversion conversion;
@@ -71,7 +71,7 @@ Token Next(std::string_view format, std::size_t& at) {
       break;
     }
   }
-  if (at == format.size()) return token;  // a '%' at the end: nothing
+  if (at == format.size()) return token;  // a '%' (and flags) at the end: nothing
   token.op = format[at++];
   const auto take = [&format, &at, &token] {
     if (at == format.size()) return;
