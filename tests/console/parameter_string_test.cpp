@@ -208,6 +208,14 @@ TEST(ParameterString, MalformedStringsGiveADefinedResult) {
   });
 }
 
+// tiparm keeps its static variables from one expansion to the next: the
+// colours of ctrm, d230c and wy350 expanded after sgr carried the attributes
+// of the last sgr expanded. The console's strings are each its own.
+TEST(ParameterString, NothingIsKeptFromOneExpansionToTheNext) {
+  ASSERT_EQ(Ours("%p1%PA%p1%Pa", {5}), "");
+  EXPECT_EQ(Ours("%gA%d%ga%d", {}), "00");
+}
+
 TEST(ParameterString, TextIsRefusedAndAnOverlongExpansionToo) {
   for (const char* format : {"%p1%s", "%p1%l%d", "%?%{0}%t%p1%s%;", "%:-5s"}) {
     EXPECT_EQ(Ours(format, {}), std::nullopt) << format;
