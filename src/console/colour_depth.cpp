@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <optional>
 
+#include "console/parameter_string.h"
 #include "console/terminfo.h"
 #include "platform/classic_palette.h"
 
@@ -34,13 +37,13 @@ bool Announces24Bit() {
 // Whether `escape` sent for `value` carries it as its three RGB components,
 // the last parameters of the sequence, in either form (`;` or `:`).
 bool CarriesRgb(std::string_view escape, int value) {
-  const std::string format(escape);
-  const char* sent = tiparm(format.c_str(), value);
-  if (sent == nullptr) return false;
+  std::array<char, kLongestExpansion> buffer;
+  const std::optional<std::string_view> sent = ExpandParameters(escape, {value}, buffer);
+  if (!sent) return false;
   const std::string red = std::to_string((value >> 16) & 255);
   const std::string green = std::to_string((value >> 8) & 255);
   const std::string blue = std::to_string(value & 255);
-  const std::string_view text = sent;
+  const std::string_view text = *sent;
   for (const char separator : {';', ':'}) {
     const std::string tail = separator + red + separator + green + separator + blue + "m";
     if (text.ends_with(tail)) return true;
@@ -163,8 +166,10 @@ ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, 
   const std::array<int, 16> values = ColourValues(depth, setaf, setab);
   const auto expand = [](std::string_view escape, int value, std::string& out) {
     if (escape.empty()) return;
-    const std::string format(escape);
-    if (const char* sent = tiparm(format.c_str(), value)) AppendWithoutPadding(out, sent);
+    std::array<char, kLongestExpansion> buffer;
+    if (const std::optional<std::string_view> sent = ExpandParameters(escape, {value}, buffer)) {
+      AppendWithoutPadding(out, *sent);
+    }
   };
   for (std::size_t colour = 0; colour < 16; ++colour) {
     expand(setaf, values[colour], sequences.foreground[colour]);

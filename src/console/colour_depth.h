@@ -90,7 +90,7 @@ struct ColourSequences {
 // with each colour's terminal colour (under a direct type, the values
 // DirectColours gives), without padding. All empty under no colour, or for
 // an escape the type lacks. Expanded once at set-up, so that the writer
-// only appends them and tparm's buffer never grows during the run.
+// only appends them.
 ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, std::string_view setab);
 
 // The colour depth for this terminal, from the environment and TERM's

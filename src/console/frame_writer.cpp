@@ -1,10 +1,11 @@
 #include "console/frame_writer.h"
 
+#include <array>
 #include <climits>
 #include <cwchar>
 #include <new>
+#include <optional>
 #include <string>
-
 
 namespace talmorven::console {
 
@@ -82,9 +83,10 @@ void FrameWriter::Put(int row, int column, wchar_t glyph, const Style& style, Ou
 
 void FrameWriter::Move(int row, int column, OutputQueue& out) {
   if (pen_.row == row && pen_.column == column) return;
-  const char* sent = CursorAddress(strings_.cursorAddress, row, column);
-  if (sent == nullptr) throw std::bad_alloc();
-  AppendStripped(sent, out);
+  std::array<char, kLongestExpansion> buffer;
+  const std::optional<std::string_view> sent = CursorAddress(strings_.cursorAddress, row, column, buffer);
+  if (!sent) throw std::bad_alloc();
+  AppendStripped(*sent, out);
   pen_.row = row;
   pen_.column = column;
 }

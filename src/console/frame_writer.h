@@ -19,7 +19,8 @@ class FrameWriter {
 
   // Appends the bytes of `plan` for a terminal of `size`, after clearing the
   // screen when `clear`. Throws std::bad_alloc, with the bytes it appended
-  // still in the queue, when memory or the cursor address cannot be had.
+  // still in the queue, when memory or the cursor address cannot be had
+  // (the type's check at set-up makes the second all but impossible).
   void Write(const RenderPlan& plan, Size size, bool clear, OutputQueue& out);
   // The terminal's pen is not known any more: after a give-back or bytes lost.
   void Forget() { pen_ = Pen{}; }

@@ -20,10 +20,11 @@ struct UnusableType {
     kUnreadableEntry,    // its entry's file is there but cannot be opened
     kCorruptEntry,       // its entry's file is empty, cut short or no compiled entry
     kLacksCapability,    // its entry lacks a capability the screen needs
+    kUnexpandable,       // its entry has it, in a form the program cannot expand (text parameters)
   };
   std::string type;
   Reason reason = Reason::kNoEntry;
-  std::string_view capability;  // kLacksCapability: the terminfo name and what it does
+  std::string_view capability;  // kLacksCapability, kUnexpandable: the terminfo name and what it does
   std::string_view purpose;
   std::string file;  // kUnreadableEntry, kCorruptEntry: the entry's file; the system's errno
   int error = 0;

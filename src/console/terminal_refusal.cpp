@@ -28,6 +28,9 @@ std::string TerminalRefusalText(const TerminalError& error, bool utf8) {
     case Reason::kCorruptEntry:
       return line + "cannot use " + type + ": its terminfo entry " + base::ShowOutsideText(unusable->file, utf8) +
              " is corrupt or cut short\n";
+    case Reason::kUnexpandable:
+      return line + "cannot use " + type + ": its terminfo entry's " + std::string(unusable->capability) + " (" +
+             std::string(unusable->purpose) + ") cannot be expanded\n";
     case Reason::kLacksCapability:
       break;
   }

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <new>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "console/colour_depth.h"
 #include "console/layout.h"
+#include "console/parameter_string.h"
 #include "console/terminal_error.h"
 #include "console/terminfo.h"
 
@@ -31,15 +33,13 @@ std::string Fixed(const char* name) {
   return value;
 }
 
-// A parameterised capability expanded with up to nine parameters, padding
-// stripped; empty if the type lacks it.
-template <class... Parameters>
-std::string Expanded(const char* name, Parameters... parameters) {
-  const std::string format(Capability(name));
-  if (format.empty()) return {};
-  const char* sent = tiparm(format.c_str(), parameters...);
+// A parameterised capability expanded, padding stripped; empty if the type
+// lacks it or it cannot be expanded.
+std::string Expanded(const char* name, const ParameterValues& values) {
+  std::array<char, kLongestExpansion> buffer;
+  const std::optional<std::string_view> sent = ExpandParameters(Capability(name), values, buffer);
   std::string value;
-  if (sent != nullptr) AppendWithoutPadding(value, sent);
+  if (sent) AppendWithoutPadding(value, *sent);
   return value;
 }
 
@@ -57,7 +57,7 @@ std::array<std::string, 16> AttributeStrings() {
     const int underline = (bits & 8U) != 0 ? 1 : 0;
     std::string& out = strings[bits];
     if (combined) {
-      out = Expanded("sgr", 0, underline, reverse, blink, 0, bold, 0, 0, 0);
+      out = Expanded("sgr", {0, underline, reverse, blink, 0, bold, 0, 0, 0});
       continue;
     }
     out = reset;
@@ -85,8 +85,8 @@ bool ColourStrings(const ColourDepth& depth, TypeStrings& strings) {
   const std::array<int, 16> colours = TerminalColours(depth);
   for (std::size_t pc = 0; pc < colours.size(); ++pc) {
     const int colour = kAnsiToPcOrder[static_cast<std::size_t>(colours[pc] & 7)] + (colours[pc] & ~7);
-    strings.foreground[pc] = Expanded("setf", colour);
-    strings.background[pc] = Expanded("setb", colour);
+    strings.foreground[pc] = Expanded("setf", {colour});
+    strings.background[pc] = Expanded("setb", {colour});
     if (strings.foreground[pc].empty() || strings.background[pc].empty()) return false;
   }
   return true;
@@ -94,8 +94,9 @@ bool ColourStrings(const ColourDepth& depth, TypeStrings& strings) {
 
 }  // namespace
 
-const char* CursorAddress(const std::string& format, int row, int column) {
-  return tiparm(format.c_str(), row, column);
+std::optional<std::string_view> CursorAddress(std::string_view format, int row, int column,
+                                              std::span<char, kLongestExpansion> out) {
+  return ExpandParameters(format, {row, column}, out);
 }
 
 // Whether the type cannot underline while it shows colours (ncv's bit for
@@ -140,9 +141,15 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth) {
     strings.foreground = {};
     strings.background = {};
   }
-  // The cursor address is the one string expanded during the run: once here
-  // with the largest figures, so that tinfo's buffers have grown.
-  if (CursorAddress(strings.cursorAddress, kLargestSize.rows, kLargestSize.columns) == nullptr) throw std::bad_alloc();
+  // The cursor address is the one string expanded during the run: a format
+  // that cannot be is refused here, before the terminal is taken.
+  std::array<char, kLongestExpansion> buffer;
+  if (!CursorAddress(strings.cursorAddress, 0, 0, buffer) ||
+      !CursorAddress(strings.cursorAddress, kLargestSize.rows - 1, kLargestSize.columns - 1, buffer)) {
+    const char* term = std::getenv("TERM");
+    throw TerminalError(UnusableType{term != nullptr ? term : "", UnusableType::Reason::kUnexpandable, "cup",
+                                     "cursor addressing", {}, 0});
+  }
   return strings;
 }
 

@@ -1,15 +1,19 @@
 // What the console sends, read once from the terminal type's description:
 // every fixed string with its padding stripped, the colours expanded for the
 // scheme in use, and the flags that decide how the last column behaves.
-// Only the cursor address is expanded during the run, as each move needs.
+// Only the cursor address is expanded during the run, as each move needs,
+// by the program's own expander.
 #pragma once
 
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "console/colour_depth.h"
 #include "console/palette.h"
+#include "console/parameter_string.h"
 
 namespace talmorven::console {
 
@@ -58,11 +62,15 @@ struct TypeStrings {
 
 // The strings of the current description (LoadedDescription's) for the
 // colours of `depth`; colours the type cannot send bring the scheme down to
-// none. Throws std::bad_alloc.
+// none. Throws std::bad_alloc, and TerminalError for a cursor address that
+// cannot be expanded.
 TypeStrings ReadTypeStrings(const ColourDepth& depth);
 
 // The cursor address of `format` (cup) for a row and a column, padding and
-// all; null if tinfo cannot expand it.
-const char* CursorAddress(const std::string& format, int row, int column);
+// all, written into `out`; none if it cannot be expanded. ReadTypeStrings
+// refuses a type whose cursor address cannot be expanded at either corner
+// of the largest screen.
+std::optional<std::string_view> CursorAddress(std::string_view format, int row, int column,
+                                              std::span<char, kLongestExpansion> out);
 
 }  // namespace talmorven::console

@@ -23,6 +23,8 @@ TEST(TerminalRefusal, NamesTheTypeEscapedAndWhy) {
   const Case cases[] = {
       {TerminalError(UnusableType{"dumb", Reason::kLacksCapability, "cup", "cursor addressing", {}, 0}), true,
        "talmorven: cannot use terminal type 'dumb': its terminfo entry has no cup (cursor addressing)\n"},
+      {TerminalError(UnusableType{"odd", Reason::kUnexpandable, "cup", "cursor addressing", {}, 0}), true,
+       "talmorven: cannot use terminal type 'odd': its terminfo entry's cup (cursor addressing) cannot be expanded\n"},
       {TerminalError(UnusableType{"no-such-terminal", Reason::kNoEntry, {}, {}, {}, 0}), true,
        "talmorven: cannot use terminal type 'no-such-terminal': no terminfo entry describes it\n"},
       {TerminalError(UnusableType{"lpr", Reason::kHardCopyOrGeneric, {}, {}, {}, 0}), true,

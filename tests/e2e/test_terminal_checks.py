@@ -45,6 +45,18 @@ def make_terminfo_without_clear(directory):
     subprocess.run(["tic", "-x", "-o", directory, path], check=True, capture_output=True)
 
 
+def make_terminfo_with_text_in_cup(directory):
+    """A terminfo entry like tmux's own whose cursor address prints its row
+    with %s, as text: the program passes numbers only."""
+    source = subprocess.run(["infocmp", "-x", "tmux-256color"], capture_output=True, text=True, check=True).stdout
+    source = re.sub(r"^tmux-256color\|[^,]*,", "tmux-textcup|tmux with a text parameter in cup,", source, flags=re.M)
+    source = re.sub(r"\bcup=[^,]*,", r"cup=\\E[%i%p1%s;%p2%dH,", source)
+    path = os.path.join(directory, "tmux-textcup.src")
+    with open(path, "w") as f:
+        f.write(source)
+    subprocess.run(["tic", "-x", "-o", directory, path], check=True, capture_output=True)
+
+
 def read_available(fd):
     data = b""
     while select.select([fd], [], [], 0.1)[0]:
@@ -100,6 +112,15 @@ class Refusals(unittest.TestCase):
                     self.assertEqual(status, 1)
                     self.assertEqual(err.decode(), refusal(term, capability, purpose))
                     self.assertEqual(seen, b"", "nothing on standard output")
+
+    def test_a_type_whose_cursor_address_takes_text_is_refused_before_anything_is_sent(self):
+        with tempfile.TemporaryDirectory(prefix="talmorven-terminfo-") as terminfo:
+            make_terminfo_with_text_in_cup(terminfo)
+            status, seen, err = run_refused(environment(TERM="tmux-textcup", TERMINFO=terminfo))
+            self.assertEqual(status, 1)
+            self.assertEqual(err.decode(), "talmorven: cannot use terminal type 'tmux-textcup': its terminfo "
+                                           "entry's cup (cursor addressing) cannot be expanded\n")
+            self.assertEqual(seen, b"", "nothing on standard output")
 
     def test_a_refused_type_is_refused_for_its_true_reason(self):
         with tempfile.TemporaryDirectory(prefix="talmorven-terminfo-") as terminfo:

@@ -1,0 +1,10 @@
+# Fails if the library NM reads in LIBRARY refers to one of tinfo's expanders.
+execute_process(COMMAND ${NM} --undefined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
+endif()
+foreach(name tiparm tparm tiparm_s tparm_s tgoto tputs putp)
+  if(symbols MATCHES "(^|\n) *U ${name}(@[^\n]*)?\n")
+    message(FATAL_ERROR "${LIBRARY} refers to ${name}")
+  endif()
+endforeach()
