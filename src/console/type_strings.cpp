@@ -98,6 +98,8 @@ const char* CursorAddress(const std::string& format, int row, int column) {
   return tiparm(format.c_str(), row, column);
 }
 
+const char* WithFigure(const std::string& format, int figure) { return tiparm(format.c_str(), figure); }
+
 // Whether the type cannot underline while it shows colours (ncv's bit for
 // underline), as the Linux console, which shows underline as a colour of
 // its own and so would break the eight-colour rule's contrast.
@@ -121,9 +123,14 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth) {
   strings.marginsOn = Fixed("smam");
   if (strings.marginsOn.empty()) strings.marginsOff.clear();
   strings.cursorAddress = std::string(Capability("cup"));
+  strings.cursorRight = std::string(Capability("cuf"));
+  strings.cursorColumn = std::string(Capability("hpa"));
+  strings.eraseCharacters = std::string(Capability("ech"));
+  strings.eraseLine = Fixed("el");
   strings.attributes = AttributeStrings();
   strings.autoMargins = tigetflag("am") > 0;
   strings.newlineGlitch = tigetflag("xenl") > 0;
+  strings.backColourErase = tigetflag("bce") > 0;
   if (depth.palette != Palette::kNone && ColourStrings(depth, strings)) {
     strings.palette = depth.palette;
     strings.defaultColours = Fixed("op");
@@ -140,9 +147,13 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth) {
     strings.foreground = {};
     strings.background = {};
   }
-  // The cursor address is the one string expanded during the run: once here
-  // with the largest figures, so that tinfo's buffers have grown.
+  // The moves and the erase are expanded during the run: once here with the
+  // largest figures, so that tinfo's buffers have grown. Only the cursor
+  // address is needed; the others are dropped where tinfo cannot expand them.
   if (CursorAddress(strings.cursorAddress, kLargestSize.rows, kLargestSize.columns) == nullptr) throw std::bad_alloc();
+  for (std::string* format : {&strings.cursorRight, &strings.cursorColumn, &strings.eraseCharacters}) {
+    if (!format->empty() && WithFigure(*format, kLargestSize.columns) == nullptr) format->clear();
+  }
   return strings;
 }
 

@@ -1,7 +1,8 @@
 // What the console sends, read once from the terminal type's description:
 // every fixed string with its padding stripped, the colours expanded for the
 // scheme in use, and the flags that decide how the last column behaves.
-// Only the cursor address is expanded during the run, as each move needs.
+// Only the moves and the erase of n cells are expanded during the run, as
+// each needs.
 #pragma once
 
 #include <array>
@@ -25,6 +26,11 @@ struct TypeStrings {
   std::string marginsOff;    // rmam, empty where the type cannot turn its margins off
   std::string marginsOn;     // smam
   std::string cursorAddress;  // cup's format, padding and all: expanded per move
+  // Formats expanded per use like cup's, empty where the type lacks them:
+  std::string cursorRight;      // cuf: the cursor moved n columns right
+  std::string cursorColumn;     // hpa: the cursor moved to a column of its row
+  std::string eraseCharacters;  // ech: n cells from the cursor blanked, the cursor kept
+  std::string eraseLine;        // el: the rest of the row blanked, the cursor kept
   // Normal attributes and colours, then bold, reverse, blink and underline
   // by their bit (1, 2, 4, 8): sgr's expansions, or sgr0 followed by each
   // attribute's own. Underline is left out where the type cannot show it
@@ -45,6 +51,9 @@ struct TypeStrings {
   std::array<PairColours, 8 * 16 + 16> pairs{};  // as many as the richest scheme needs
   bool autoMargins = false;    // am: the cursor wraps after the last column
   bool newlineGlitch = false;  // xenl: it wraps only at the next character
+  // bce: a clear or an erase paints the current background; without it, the
+  // terminal's own.
+  bool backColourErase = false;
   Palette palette = Palette::kNone;
 
   // The cell at the bottom-right corner cannot be written without scrolling.
@@ -64,5 +73,9 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth);
 // The cursor address of `format` (cup) for a row and a column, padding and
 // all; null if tinfo cannot expand it.
 const char* CursorAddress(const std::string& format, int row, int column);
+
+// A one-figure format (cuf, hpa, ech) for `figure`, padding and all; null if
+// tinfo cannot expand it.
+const char* WithFigure(const std::string& format, int figure);
 
 }  // namespace talmorven::console
