@@ -1,68 +1,193 @@
 #include "console/frame_writer.h"
 
+#include <array>
 #include <climits>
 #include <cwchar>
 #include <new>
 #include <string>
 
-
 namespace talmorven::console {
 
 namespace {
 
-// Appends a string to the queue with its padding ("$<5>") left out.
-void AppendStripped(std::string_view value, OutputQueue& out) {
+// Calls `use` with each part of `value` between its paddings ("$<5>").
+template <class Use>
+void ForEachUnpadded(std::string_view value, Use use) {
   for (std::size_t at = 0; at < value.size();) {
     const std::size_t padding = value.find("$<", at);
     const std::size_t end = padding == std::string_view::npos ? std::string_view::npos : value.find('>', padding);
     if (end == std::string_view::npos) {
-      out.Append(value.substr(at));
+      use(value.substr(at));
       return;
     }
-    out.Append(value.substr(at, padding - at));
+    use(value.substr(at, padding - at));
     at = end + 1;
   }
+}
+
+// Appends a string to the queue with its padding left out.
+void AppendStripped(std::string_view value, OutputQueue& out) {
+  ForEachUnpadded(value, [&out](std::string_view part) { out.Append(part); });
+}
+
+// The bytes a string takes with its padding left out.
+std::size_t UnpaddedSize(std::string_view value) {
+  std::size_t size = 0;
+  ForEachUnpadded(value, [&size](std::string_view part) { size += part.size(); });
+  return size;
+}
+
+// A blank that shows only its backdrop: no attribute can show on it.
+bool PlainBlank(wchar_t glyph, const Style& style) {
+  return glyph == L' ' && !style.bold && !style.reverse && !style.blink && !style.underline;
+}
+
+// Calls `take` with every cell `plan` writes on a terminal of `size`, in row
+// order: the surround's and the notice's among the screen's.
+template <class Take>
+void ForEachCell(const RenderPlan& plan, Size size, Take take) {
+  const CellChange* next = plan.cells.begin();
+  const CellChange* const end = plan.cells.end();
+  const auto cellsBefore = [&](int row, int column) {
+    for (; next != end && (next->row < row || (next->row == row && next->column < column)); ++next) take(*next);
+  };
+  if (plan.surround.repaint) {
+    const Viewport& screen = plan.viewport;
+    const Style border{plan.surround.pair, false, false, false, false};
+    // The notice's row is its own.
+    const int rows = plan.notice.write ? plan.notice.row : size.rows;
+    for (int row = 0; row < rows; ++row) {
+      const bool beside = row >= screen.top && row < screen.top + screen.rows;
+      for (int column = 0; column < size.columns; ++column) {
+        if (beside && column == screen.left) column = screen.left + screen.columns;
+        if (column >= size.columns) break;
+        cellsBefore(row, column);
+        take(CellChange{row, column, L' ', border});
+      }
+    }
+  }
+  if (plan.notice.write) {
+    const NoticePlan& notice = plan.notice;
+    for (int column = 0; column < notice.width; ++column) {
+      const auto at = static_cast<std::size_t>(column);
+      const wchar_t glyph = at < notice.text.size() ? static_cast<wchar_t>(notice.text[at]) : L' ';
+      cellsBefore(notice.row, column);
+      take(CellChange{notice.row, column, glyph, notice.style});
+    }
+  }
+  cellsBefore(INT_MAX, 0);
 }
 
 }  // namespace
 
 void FrameWriter::Write(const RenderPlan& plan, Size size, bool clear, OutputQueue& out) {
   size_ = size;
-  if (clear) Clear(out);
-  if (plan.surround.repaint) Surround(plan, out);
-  for (const CellChange& change : plan.cells) Put(change.row, change.column, change.glyph, change.style, out);
-  if (plan.notice.write) {
-    const NoticePlan& notice = plan.notice;
-    for (int column = 0; column < notice.width; ++column) {
-      const auto at = static_cast<std::size_t>(column);
-      const wchar_t glyph = at < notice.text.size() ? static_cast<wchar_t>(notice.text[at]) : L' ';
-      Put(notice.row, column, glyph, notice.style, out);
-    }
-  }
+  blanks_ = Blanks{};
+  cleared_.reset();
+  if (clear) Clear(plan, out);
+  ForEachCell(plan, size_, [this, &out](const CellChange& cell) { Take(cell, out); });
+  SendBlanks(out);
+  cleared_.reset();
   Cursor(plan.cursor, out);
 }
 
 // The attributes' string resets the colours too (sgr0's rule), and the
 // terminal's own colours then come back whatever bce makes the clear paint with.
-void FrameWriter::Clear(OutputQueue& out) {
-  out.Append(strings_.Attributes(Style{}));
-  out.Append(strings_.defaultColours);
+void FrameWriter::Clear(const RenderPlan& plan, OutputQueue& out) {
+  const Style paint = strings_.backColourErase ? CommonBlank(plan) : Style{};
+  if (BackdropOf(paint).own) {
+    out.Append(strings_.Attributes(Style{}));
+    out.Append(strings_.defaultColours);
+    pen_ = Pen{0, 0, true, Style{}};
+  } else {
+    pen_ = Pen{};
+    Restyle(paint, out);
+  }
   out.Append(strings_.clear);
-  pen_ = Pen{0, 0, true, Style{}};
+  pen_.row = 0;
+  pen_.column = 0;
+  cleared_ = BackdropOf(paint);
 }
 
-void FrameWriter::Surround(const RenderPlan& plan, OutputQueue& out) {
-  const Viewport& screen = plan.viewport;
-  const Style border{plan.surround.pair, false, false, false, false};
-  // The notice's row is written whole after the cells.
-  const int rows = plan.notice.write ? plan.notice.row : size_.rows;
-  for (int row = 0; row < rows; ++row) {
-    const bool beside = row >= screen.top && row < screen.top + screen.rows;
-    for (int column = 0; column < size_.columns; ++column) {
-      if (beside && column == screen.left) column = screen.left + screen.columns;
-      if (column < size_.columns) Put(row, column, L' ', border, out);
+Style FrameWriter::CommonBlank(const RenderPlan& plan) const {
+  // One slot for each PC colour, the last for the terminal's own.
+  constexpr std::size_t kOwn = 16;
+  std::array<int, kOwn + 1> counts{};
+  std::array<Style, kOwn + 1> looks{};
+  ForEachCell(plan, size_, [&](const CellChange& cell) {
+    if (!PlainBlank(cell.glyph, cell.style)) return;
+    const Backdrop backdrop = BackdropOf(cell.style);
+    const std::size_t slot = backdrop.own ? kOwn : static_cast<std::size_t>(backdrop.colour & 15);
+    if (counts[slot]++ == 0) looks[slot] = cell.style;
+  });
+  std::size_t best = kOwn;
+  for (std::size_t slot = 0; slot < kOwn; ++slot) {
+    if (counts[slot] > counts[best]) best = slot;
+  }
+  return looks[best];
+}
+
+void FrameWriter::Take(const CellChange& cell, OutputQueue& out) {
+  if (!PlainBlank(cell.glyph, cell.style)) {
+    SendBlanks(out);
+    Put(cell.row, cell.column, cell.glyph, cell.style, out);
+    return;
+  }
+  const Backdrop backdrop = BackdropOf(cell.style);
+  if (cleared_ == backdrop) {
+    SendBlanks(out);
+    return;
+  }
+  if (blanks_.count > 0 && blanks_.row == cell.row && blanks_.column + blanks_.count == cell.column &&
+      BackdropOf(blanks_.style) == backdrop) {
+    ++blanks_.count;
+    return;
+  }
+  SendBlanks(out);
+  blanks_ = Blanks{cell.row, cell.column, 1, cell.style};
+}
+
+void FrameWriter::SendBlanks(OutputQueue& out) {
+  if (blanks_.count == 0) return;
+  const Blanks run = blanks_;
+  blanks_.count = 0;
+  if (Erase(run, out)) return;
+  const Style style = BlankStyle(run.style);
+  for (int column = run.column; column < run.column + run.count; ++column) Put(run.row, column, L' ', style, out);
+}
+
+bool FrameWriter::Erase(const Blanks& run, OutputQueue& out) {
+  // Without bce only the terminal's own colours are erased, and with the pen
+  // in them: the cells show them whether the terminal paints with its own or
+  // with the current background.
+  if (!strings_.backColourErase && !BackdropOf(run.style).own) return false;
+  const int next = run.column + run.count;
+  const bool toEnd = next == size_.columns;
+  const bool lineErasable = toEnd && !strings_.eraseLine.empty();
+  std::size_t cost = lineErasable ? strings_.eraseLine.size() : SIZE_MAX;
+  bool cells = false;
+  if (!strings_.eraseCharacters.empty()) {
+    const char* sent = WithFigure(strings_.eraseCharacters, run.count);
+    // An erase leaves the cursor where it was: what follows the run needs a move.
+    const std::size_t after = toEnd ? 0 : Cheapest(run.row, run.column, run.row, next).bytes;
+    if (sent != nullptr && UnpaddedSize(sent) + after < cost) {
+      cost = UnpaddedSize(sent) + after;
+      cells = true;
     }
   }
+  // A corner that cannot be written is erased whatever it costs.
+  const bool unwritableCorner = run.row == size_.rows - 1 && toEnd && strings_.BottomRightScrolls();
+  if (cost == SIZE_MAX || (cost >= static_cast<std::size_t>(run.count) && !unwritableCorner)) return false;
+  Move(run.row, run.column, out);
+  Restyle(BlankStyle(run.style), out);
+  if (cells) {
+    const char* sent = WithFigure(strings_.eraseCharacters, run.count);
+    if (sent == nullptr) throw std::bad_alloc();
+    AppendStripped(sent, out);
+  } else {
+    out.Append(strings_.eraseLine);
+  }
+  return true;
 }
 
 void FrameWriter::Put(int row, int column, wchar_t glyph, const Style& style, OutputQueue& out) {
@@ -82,11 +207,37 @@ void FrameWriter::Put(int row, int column, wchar_t glyph, const Style& style, Ou
 
 void FrameWriter::Move(int row, int column, OutputQueue& out) {
   if (pen_.row == row && pen_.column == column) return;
-  const char* sent = CursorAddress(strings_.cursorAddress, row, column);
+  const char* sent = nullptr;
+  switch (Cheapest(pen_.row, pen_.column, row, column).way) {
+    case Way::kColumn:
+      sent = WithFigure(strings_.cursorColumn, column);
+      break;
+    case Way::kRight:
+      sent = WithFigure(strings_.cursorRight, column - pen_.column);
+      break;
+    default:
+      sent = CursorAddress(strings_.cursorAddress, row, column);
+  }
   if (sent == nullptr) throw std::bad_alloc();
   AppendStripped(sent, out);
   pen_.row = row;
   pen_.column = column;
+}
+
+// tinfo's expansions share one buffer: each is measured before the next.
+FrameWriter::Movement FrameWriter::Cheapest(int fromRow, int fromColumn, int row, int column) const {
+  const char* address = CursorAddress(strings_.cursorAddress, row, column);
+  if (address == nullptr) throw std::bad_alloc();
+  Movement best{Way::kAddress, UnpaddedSize(address)};
+  if (fromRow != row || fromColumn < 0) return best;
+  const auto consider = [&best](Way way, const std::string& format, int figure) {
+    if (format.empty()) return;
+    const char* sent = WithFigure(format, figure);
+    if (sent != nullptr && UnpaddedSize(sent) < best.bytes) best = Movement{way, UnpaddedSize(sent)};
+  };
+  consider(Way::kColumn, strings_.cursorColumn, column);
+  if (column > fromColumn) consider(Way::kRight, strings_.cursorRight, column - fromColumn);
+  return best;
 }
 
 // After new attributes the colours are sent again, even the terminal's own:
@@ -109,6 +260,17 @@ void FrameWriter::Restyle(const Style& style, OutputQueue& out) {
     out.Append(strings_.background[static_cast<std::size_t>(colours.background)]);
   }
   pen_.style.pair = style.pair;
+}
+
+// A blank shows no foreground: any pen of the same backdrop and no attributes writes it.
+Style FrameWriter::BlankStyle(const Style& wanted) const {
+  const bool known = pen_.styled && pen_.style.pair >= 0 && PlainBlank(L' ', pen_.style);
+  return known && BackdropOf(pen_.style) == BackdropOf(wanted) ? pen_.style : wanted;
+}
+
+FrameWriter::Backdrop FrameWriter::BackdropOf(const Style& style) const {
+  if (style.pair <= 0 || strings_.palette == Palette::kNone) return Backdrop{};
+  return Backdrop{false, strings_.pairs[static_cast<std::size_t>(style.pair)].background};
 }
 
 void FrameWriter::Character(wchar_t glyph, OutputQueue& out) {
