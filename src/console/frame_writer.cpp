@@ -2,6 +2,7 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cwchar>
 #include <new>
 #include <string>
@@ -42,40 +43,33 @@ bool PlainBlank(wchar_t glyph, const Style& style) {
   return glyph == L' ' && !style.bold && !style.reverse && !style.blink && !style.underline;
 }
 
-// Calls `take` with every cell `plan` writes on a terminal of `size`, in row
-// order: the surround's and the notice's among the screen's.
+// Calls `take` with every cell `plan` writes on a terminal of `size`: the
+// surround first, row by row, in its one colour, then the screen's cells in
+// their order, then the notice's row.
 template <class Take>
 void ForEachCell(const RenderPlan& plan, Size size, Take take) {
-  const CellChange* next = plan.cells.begin();
-  const CellChange* const end = plan.cells.end();
-  const auto cellsBefore = [&](int row, int column) {
-    for (; next != end && (next->row < row || (next->row == row && next->column < column)); ++next) take(*next);
-  };
   if (plan.surround.repaint) {
     const Viewport& screen = plan.viewport;
     const Style border{plan.surround.pair, false, false, false, false};
-    // The notice's row is its own.
+    // The notice's row is written whole after the cells.
     const int rows = plan.notice.write ? plan.notice.row : size.rows;
     for (int row = 0; row < rows; ++row) {
       const bool beside = row >= screen.top && row < screen.top + screen.rows;
       for (int column = 0; column < size.columns; ++column) {
         if (beside && column == screen.left) column = screen.left + screen.columns;
-        if (column >= size.columns) break;
-        cellsBefore(row, column);
-        take(CellChange{row, column, L' ', border});
+        if (column < size.columns) take(CellChange{row, column, L' ', border});
       }
     }
   }
+  for (const CellChange& change : plan.cells) take(change);
   if (plan.notice.write) {
     const NoticePlan& notice = plan.notice;
     for (int column = 0; column < notice.width; ++column) {
       const auto at = static_cast<std::size_t>(column);
       const wchar_t glyph = at < notice.text.size() ? static_cast<wchar_t>(notice.text[at]) : L' ';
-      cellsBefore(notice.row, column);
       take(CellChange{notice.row, column, glyph, notice.style});
     }
   }
-  cellsBefore(INT_MAX, 0);
 }
 
 }  // namespace

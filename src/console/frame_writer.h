@@ -61,7 +61,7 @@ class FrameWriter {
   // The look of the blanks of `plan` that share a backdrop the most (plain
   // blanks in the terminal's own colours on a tie).
   Style CommonBlank(const RenderPlan& plan) const;
-  // Sends one wanted cell, the plan's cells in row order: blanks wait in a run.
+  // Sends one cell the plan writes: blanks wait in a run, which the next cell may extend.
   void Take(const CellChange& cell, OutputQueue& out);
   // Sends the waiting blanks, erased or written.
   void SendBlanks(OutputQueue& out);

@@ -75,12 +75,31 @@ Steps RunSteps(const char* term, const char* colourTerm) {
   return steps;
 }
 
-// tmux-256color's rows of brown blanks from `row` (1-based) to `last`, each
-// `width` wide, moved to one by one: without bce only written blanks show it.
-std::string WrittenRows(int row, int last, int width) {
-  std::string rows;
-  for (; row <= last; ++row) rows += "\x1b[" + std::to_string(row) + ";1H" + std::string(width, ' ');
-  return rows;
+std::string At(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
+
+// The bytes without bce, where only written blanks show the brown: the
+// surround's rows of a terminal `width` wide, the screen's 40 columns beside
+// it on rows `top` to `top` + 24 (1-based, as cup counts).
+std::string Surround(int rows, int width, int top) {
+  const int side = (width - 40) / 2;
+  std::string bytes;
+  for (int row = 1; row <= rows; ++row) {
+    if (row > 1) bytes += At(row, 1);
+    if (row < top || row > top + 24) {
+      bytes += std::string(static_cast<std::size_t>(width), ' ');
+    } else {
+      bytes += std::string(static_cast<std::size_t>(side), ' ') + "\x1b[" + std::to_string(side + 41) + "G" +
+               std::string(static_cast<std::size_t>(side), ' ');
+    }
+  }
+  return bytes;
+}
+
+// The screen's blank rows from `from` to `to`, from column `left`.
+std::string ScreenRows(int from, int to, int left) {
+  std::string bytes;
+  for (int row = from; row <= to; ++row) bytes += At(row, left) + std::string(40, ' ');
+  return bytes;
 }
 
 TEST(TerminalBytes, EachTypeGetsItsOwnStringsForEachStep) {
@@ -132,12 +151,12 @@ TEST(TerminalBytes, EachTypeGetsItsOwnStringsForEachStep) {
                 xtermBack},
            // No bce: the clear leaves the terminal's own colours, and the brown is written.
            Case{"tmux-256color", nullptr,
-                "\x1b[?1049h\x1b[?1h\x1b=" + tmuxClear + std::string(80, ' ') + "\x1b[2;1H" + std::string(30, ' ') +
-                    heading256 + std::string(49, ' ') + WrittenRows(3, 25, 80) + "\x1b[?25l",
+                "\x1b[?1049h\x1b[?1h\x1b=" + tmuxClear + Surround(25, 80, 1) + ScreenRows(1, 1, 21) + At(2, 21) +
+                    std::string(10, ' ') + heading256 + std::string(29, ' ') + ScreenRows(3, 25, 21) + "\x1b[?25l",
                 "\x1b[6;24H" + number256,
-                tmuxClear + std::string(100, ' ') + WrittenRows(2, 3, 100) + "\x1b[4;1H" + std::string(40, ' ') +
-                    heading256 + std::string(59, ' ') + WrittenRows(5, 7, 100) + "\x1b[8;1H" + std::string(33, ' ') +
-                    number256 + std::string(66, ' ') + WrittenRows(9, 30, 100),
+                tmuxClear + Surround(30, 100, 3) + ScreenRows(3, 3, 31) + At(4, 31) + std::string(10, ' ') + heading256 +
+                    std::string(29, ' ') + ScreenRows(5, 7, 31) + At(8, 31) + std::string(3, ' ') + number256 +
+                    std::string(36, ' ') + ScreenRows(9, 27, 31),
                 "\x1b[0m\x0f\x1b[34h\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l"},
            // No alternate screen and no keypad mode on the Linux console; no underline in colour.
            Case{"linux", nullptr, linuxClear + "\x1b[2;31H" + linuxNumber + "H\x1b[?25l\x1b[?1c",
