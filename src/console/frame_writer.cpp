@@ -78,7 +78,13 @@ void FrameWriter::Write(const RenderPlan& plan, Size size, bool clear, OutputQue
   size_ = size;
   blanks_ = Blanks{};
   cleared_.reset();
-  if (clear) Clear(plan, out);
+  // A plan that writes every cell may start from a clear as well, where
+  // the blanks the clear leaves right save more than it costs.
+  const auto cells = static_cast<std::size_t>(plan.viewport.rows) * static_cast<std::size_t>(plan.viewport.columns);
+  if (clear || (plan.surround.repaint && plan.cells.size() == cells)) {
+    const CommonBlanks common = CommonBlank(plan);
+    if (clear || common.count > ClearBytes(common.look)) Clear(common.look, out);
+  }
   ForEachCell(plan, size_, [this, &out](const CellChange& cell) { Take(cell, out); });
   SendBlanks(out);
   cleared_.reset();
@@ -87,8 +93,7 @@ void FrameWriter::Write(const RenderPlan& plan, Size size, bool clear, OutputQue
 
 // The attributes' string resets the colours too (sgr0's rule), and the
 // terminal's own colours then come back whatever bce makes the clear paint with.
-void FrameWriter::Clear(const RenderPlan& plan, OutputQueue& out) {
-  const Style paint = strings_.backColourErase ? CommonBlank(plan) : Style{};
+void FrameWriter::Clear(const Style& paint, OutputQueue& out) {
   if (BackdropOf(paint).own) {
     out.Append(strings_.Attributes(Style{}));
     out.Append(strings_.defaultColours);
@@ -103,10 +108,18 @@ void FrameWriter::Clear(const RenderPlan& plan, OutputQueue& out) {
   cleared_ = BackdropOf(paint);
 }
 
-Style FrameWriter::CommonBlank(const RenderPlan& plan) const {
+std::size_t FrameWriter::ClearBytes(const Style& paint) const {
+  std::size_t bytes = strings_.Attributes(Style{}).size() + strings_.clear.size();
+  if (BackdropOf(paint).own) return bytes + strings_.defaultColours.size();
+  const TypeStrings::PairColours& colours = strings_.pairs[static_cast<std::size_t>(paint.pair)];
+  return bytes + strings_.foreground[static_cast<std::size_t>(colours.foreground)].size() +
+         strings_.background[static_cast<std::size_t>(colours.background)].size();
+}
+
+FrameWriter::CommonBlanks FrameWriter::CommonBlank(const RenderPlan& plan) const {
   // One slot for each PC colour, the last for the terminal's own.
   constexpr std::size_t kOwn = 16;
-  std::array<int, kOwn + 1> counts{};
+  std::array<std::size_t, kOwn + 1> counts{};
   std::array<Style, kOwn + 1> looks{};
   ForEachCell(plan, size_, [&](const CellChange& cell) {
     if (!PlainBlank(cell.glyph, cell.style)) return;
@@ -115,10 +128,11 @@ Style FrameWriter::CommonBlank(const RenderPlan& plan) const {
     if (counts[slot]++ == 0) looks[slot] = cell.style;
   });
   std::size_t best = kOwn;
-  for (std::size_t slot = 0; slot < kOwn; ++slot) {
+  // Without bce a clear paints the terminal's own colours alone.
+  for (std::size_t slot = 0; slot < kOwn && strings_.backColourErase; ++slot) {
     if (counts[slot] > counts[best]) best = slot;
   }
-  return looks[best];
+  return CommonBlanks{best == kOwn ? Style{} : looks[best], counts[best]};
 }
 
 void FrameWriter::Take(const CellChange& cell, OutputQueue& out) {

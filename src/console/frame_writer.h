@@ -55,12 +55,17 @@ class FrameWriter {
     std::size_t bytes = 0;
   };
 
-  // Blanks the screen in the backdrop most blank cells of `plan` want where
-  // the type paints a clear with it, else in the terminal's own colours.
-  void Clear(const RenderPlan& plan, OutputQueue& out);
-  // The look of the blanks of `plan` that share a backdrop the most (plain
-  // blanks in the terminal's own colours on a tie).
-  Style CommonBlank(const RenderPlan& plan) const;
+  // The blanks of a plan that share a backdrop a clear can paint the most
+  // (the terminal's own on a tie), and how many they are.
+  struct CommonBlanks {
+    Style look{};
+    std::size_t count = 0;
+  };
+  CommonBlanks CommonBlank(const RenderPlan& plan) const;
+  // Blanks the screen in the backdrop of `paint`, the cursor home.
+  void Clear(const Style& paint, OutputQueue& out);
+  // What a clear in the backdrop of `paint` sends, near enough.
+  std::size_t ClearBytes(const Style& paint) const;
   // Sends one cell the plan writes: blanks wait in a run, which the next cell may extend.
   void Take(const CellChange& cell, OutputQueue& out);
   // Sends the waiting blanks, erased or written.

@@ -249,9 +249,37 @@ TEST(FrameWriter, BlanksInTheBottomRightCornerNeverScroll) {
       << "written with the margins off";
 }
 
-// The plans of two frames, the first drawn from a clear and the second
-// against it, on each kind of type: every cell must look as planned and the
-// screen never scroll.
+// A plan that writes every cell of a 25 x 80 terminal: blanks of `style` but for an x at row 3, column 5.
+std::string WrittenWhole(const TypeStrings& strings, Style style) {
+  FrameWriter writer(strings);
+  OutputQueue queue;
+  writer.Write(RenderPlan{}, Size{25, 80}, true, queue);
+  queue.Discard();
+  RenderPlan plan;
+  plan.viewport = Viewport{0, 0, 25, 80};
+  plan.surround = Surround{true, style.pair};
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      plan.cells.Add(CellChange{row, column, row == 3 && column == 5 ? L'x' : L' ', style});
+    }
+  }
+  writer.Write(plan, Size{25, 80}, false, queue);
+  return std::string(queue.Pending());
+}
+
+TEST(FrameWriter, APlanThatWritesEveryCellStartsFromAClearWhereItPays) {
+  const Kind bce{.backColourErase = true, .eraseCharacters = true, .eraseLine = true};
+  const Kind noBce{.eraseCharacters = true, .eraseLine = true};
+  EXPECT_EQ(WrittenWhole(Named(bce), kBrown), "<sgr0><fg6><bg6><clear><cup 3,5>x") << "bce: the clear paints them";
+  EXPECT_EQ(WrittenWhole(Named(noBce), kPlain), "<sgr0><op><clear><cup 3,5>x") << "the terminal's own colours";
+  const std::string written = WrittenWhole(Named(noBce), kBrown);
+  EXPECT_EQ(written.find("<clear>"), std::string::npos) << "without bce a clear cannot paint the brown";
+  EXPECT_NE(written.find(std::string(80, ' ')), std::string::npos) << "it writes them";
+}
+
+// The plans of three frames, the first drawn from a clear, the second
+// against it and the third changing every cell, on each kind of type: every
+// cell must look as planned and the screen never scroll.
 struct Flavour {
   const char* what;
   Kind kind;
@@ -349,7 +377,7 @@ TEST(FrameWriter, EveryKindOfTypeShowsWhatWasPlanned) {
         testing::TerminalModel terminal(size, strings.backColourErase, strings.autoMargins, strings.newlineGlitch);
         std::vector<testing::ModelCell> intended(static_cast<std::size_t>(size.rows * size.columns));
         auto planned = std::make_unique<Planned>(Plan(*frame, size, strings.palette, false, Drawn{}));
-        for (int step = 0; step < 2; ++step) {
+        for (int step = 0; step < 3; ++step) {
           writer.Write(planned->plan, size, step == 0, queue);
           terminal.Feed(queue.Pending());
           queue.Discard();
@@ -372,7 +400,13 @@ TEST(FrameWriter, EveryKindOfTypeShowsWhatWasPlanned) {
             }
           }
           const Drawn drawn = planned->drawn;
-          Scramble(*frame, random, 8);
+          if (step == 0) {
+            Scramble(*frame, random, 8);
+          } else {
+            // Every cell and the border changed: a plan that writes every cell.
+            for (platform::Cell& cell : frame->cells) cell.attribute ^= 0x10;
+            frame->border = static_cast<std::uint8_t>((frame->border + 1) % 16);
+          }
           planned = std::make_unique<Planned>(Plan(*frame, size, strings.palette, false, drawn));
         }
       }
