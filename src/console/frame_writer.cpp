@@ -175,11 +175,13 @@ bool FrameWriter::Erase(const Blanks& run, OutputQueue& out) {
   std::size_t cost = lineErasable ? strings_.eraseLine.size() : SIZE_MAX;
   bool cells = false;
   if (!strings_.eraseCharacters.empty()) {
+    // Measured before the next expansion, which reuses tinfo's buffer.
     const char* sent = WithFigure(strings_.eraseCharacters, run.count);
+    const std::size_t erase = sent != nullptr ? UnpaddedSize(sent) : SIZE_MAX;
     // An erase leaves the cursor where it was: what follows the run needs a move.
     const std::size_t after = toEnd ? 0 : Cheapest(run.row, run.column, run.row, next).bytes;
-    if (sent != nullptr && UnpaddedSize(sent) + after < cost) {
-      cost = UnpaddedSize(sent) + after;
+    if (erase != SIZE_MAX && erase + after < cost) {
+      cost = erase + after;
       cells = true;
     }
   }

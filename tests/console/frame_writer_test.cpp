@@ -224,6 +224,15 @@ TEST(FrameWriter, BlanksAreErasedOnlyWhereTheEraseShowsTheirBackground) {
   }
 }
 
+// tinfo expands every string into one buffer: each erase is measured as itself, not as the move after it.
+TEST(FrameWriter, AnEraseDearerThanTheBlanksIsNotSent) {
+  TypeStrings strings = Named(Kind{.backColourErase = true, .eraseCharacters = true, .moves = true});
+  strings.eraseCharacters = "<ech %p1%d and a long tail>";
+  std::vector<Put> cells = BlankRun(2, 4, 20, kBrown);
+  cells.push_back(Put{2, 24, L'x', kBrown});
+  EXPECT_EQ(WrittenRun(strings, cells), "<cup 2,4><fg6><bg6>" + std::string(20, ' ') + "x");
+}
+
 TEST(FrameWriter, TheCursorMovesTheCheapestWay) {
   const TypeStrings strings = Named(Kind{.moves = true});
   EXPECT_EQ(WrittenRun(strings, {{2, 40, L'a', kPlain}, {2, 50, L'b', kPlain}}), "<cup 2,40>a<cuf 9>b") << "right";
