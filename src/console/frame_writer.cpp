@@ -172,28 +172,30 @@ bool FrameWriter::Erase(const Blanks& run, OutputQueue& out) {
   const int next = run.column + run.count;
   const bool toEnd = next == size_.columns;
   const bool lineErasable = toEnd && !strings_.eraseLine.empty();
+  const auto written = static_cast<std::size_t>(run.count);
+  // A corner that cannot be written is erased whatever it costs.
+  const bool unwritableCorner = run.row == size_.rows - 1 && toEnd && strings_.BottomRightScrolls();
   std::size_t cost = lineErasable ? strings_.eraseLine.size() : SIZE_MAX;
   bool cells = false;
   if (!strings_.eraseCharacters.empty()) {
-    // Measured before the next expansion, which reuses tinfo's buffer.
-    const char* sent = WithFigure(strings_.eraseCharacters, run.count);
-    const std::size_t erase = sent != nullptr ? UnpaddedSize(sent) : SIZE_MAX;
-    // An erase leaves the cursor where it was: what follows the run needs a move.
-    const std::size_t after = toEnd ? 0 : Cheapest(run.row, run.column, run.row, next).bytes;
-    if (erase != SIZE_MAX && erase + after < cost) {
-      cost = erase + after;
-      cells = true;
+    const std::optional<std::string_view> erase = erase_.Of(strings_.eraseCharacters, run.count);
+    // An erase leaves the cursor where it was: what follows the run needs a
+    // move, weighed only where the erase alone may beat the blanks.
+    if (erase && erase->size() < cost && (erase->size() < written || unwritableCorner)) {
+      const std::size_t after = toEnd ? 0 : Cheapest(run.row, run.column, run.row, next).size;
+      if (erase->size() + after < cost) {
+        cost = erase->size() + after;
+        cells = true;
+      }
     }
   }
-  // A corner that cannot be written is erased whatever it costs.
-  const bool unwritableCorner = run.row == size_.rows - 1 && toEnd && strings_.BottomRightScrolls();
-  if (cost == SIZE_MAX || (cost >= static_cast<std::size_t>(run.count) && !unwritableCorner)) return false;
+  if (cost == SIZE_MAX || (cost >= written && !unwritableCorner)) return false;
   Move(run.row, run.column, out);
   Restyle(BlankStyle(run.style), out);
   if (cells) {
-    const char* sent = WithFigure(strings_.eraseCharacters, run.count);
-    if (sent == nullptr) throw std::bad_alloc();
-    AppendStripped(sent, out);
+    const std::optional<std::string_view> erase = erase_.Of(strings_.eraseCharacters, run.count);
+    if (!erase) throw std::bad_alloc();
+    out.Append(*erase);
   } else {
     out.Append(strings_.eraseLine);
   }
@@ -217,37 +219,71 @@ void FrameWriter::Put(int row, int column, wchar_t glyph, const Style& style, Ou
 
 void FrameWriter::Move(int row, int column, OutputQueue& out) {
   if (pen_.row == row && pen_.column == column) return;
-  const char* sent = nullptr;
-  switch (Cheapest(pen_.row, pen_.column, row, column).way) {
-    case Way::kColumn:
-      sent = WithFigure(strings_.cursorColumn, column);
-      break;
-    case Way::kRight:
-      sent = WithFigure(strings_.cursorRight, column - pen_.column);
-      break;
-    default:
-      sent = CursorAddress(strings_.cursorAddress, row, column);
+  const Movement way = Cheapest(pen_.row, pen_.column, row, column);
+  if (way.bytes.empty()) {
+    const char* sent = CursorAddress(strings_.cursorAddress, row, column);
+    if (sent == nullptr) throw std::bad_alloc();
+    AppendStripped(sent, out);
+  } else {
+    out.Append(way.bytes);
   }
-  if (sent == nullptr) throw std::bad_alloc();
-  AppendStripped(sent, out);
   pen_.row = row;
   pen_.column = column;
 }
 
-// tinfo's expansions share one buffer: each is measured before the next.
-FrameWriter::Movement FrameWriter::Cheapest(int fromRow, int fromColumn, int row, int column) const {
+// Only a move along the row has a choice: the cursor address is weighed
+// then, against the column and the count right.
+FrameWriter::Movement FrameWriter::Cheapest(int fromRow, int fromColumn, int row, int column) {
+  if (fromRow != row || fromColumn < 0) return Movement{};
   const char* address = CursorAddress(strings_.cursorAddress, row, column);
   if (address == nullptr) throw std::bad_alloc();
-  Movement best{Way::kAddress, UnpaddedSize(address)};
-  if (fromRow != row || fromColumn < 0) return best;
-  const auto consider = [&best](Way way, const std::string& format, int figure) {
-    if (format.empty()) return;
-    const char* sent = WithFigure(format, figure);
-    if (sent != nullptr && UnpaddedSize(sent) < best.bytes) best = Movement{way, UnpaddedSize(sent)};
+  Movement best{{}, UnpaddedSize(address)};
+  if (best.size <= address_.size()) {
+    std::size_t size = 0;
+    ForEachUnpadded(address, [this, &size](std::string_view part) {
+      part.copy(address_.data() + size, part.size());
+      size += part.size();
+    });
+    best.bytes = std::string_view(address_.data(), size);
+  }
+  const auto consider = [&best](std::optional<std::string_view> way) {
+    if (way && !way->empty() && way->size() < best.size) best = Movement{*way, way->size()};
   };
-  consider(Way::kColumn, strings_.cursorColumn, column);
-  if (column > fromColumn) consider(Way::kRight, strings_.cursorRight, column - fromColumn);
+  consider(column_.Of(strings_.cursorColumn, column));
+  if (column > fromColumn) consider(right_.Of(strings_.cursorRight, column - fromColumn));
   return best;
+}
+
+std::optional<std::string_view> FrameWriter::FigureStrings::Of(const std::string& format, int figure) {
+  if (format.empty()) return std::nullopt;
+  const auto at = static_cast<std::size_t>(figure);
+  const bool kept = figure >= 0 && at < entries_.size();
+  if (kept && entries_[at].size != kUnmeasured && entries_[at].size != kUnusable) {
+    return std::string_view(entries_[at].bytes.data(), entries_[at].size - 1U);
+  }
+  const char* sent = WithFigure(format, figure);
+  if (sent == nullptr) return std::nullopt;
+  std::size_t size = 0;
+  bool fits = true;
+  ForEachUnpadded(sent, [this, &size, &fits](std::string_view part) {
+    fits = fits && size + part.size() <= spare_.size();
+    if (fits) part.copy(spare_.data() + size, part.size());
+    size += part.size();
+  });
+  if (!fits) return std::nullopt;
+  const std::string_view value(spare_.data(), size);
+  return kept ? Kept(at, value) : value;
+}
+
+std::string_view FrameWriter::FigureStrings::Kept(std::size_t at, std::string_view value) {
+  Entry& entry = entries_[at];
+  if (value.size() > entry.bytes.size()) {
+    entry.size = kUnusable;
+    return value;
+  }
+  value.copy(entry.bytes.data(), value.size());
+  entry.size = static_cast<std::uint8_t>(value.size() + 1);
+  return std::string_view(entry.bytes.data(), value.size());
 }
 
 // After new attributes the colours are sent again, even the terminal's own:

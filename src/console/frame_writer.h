@@ -6,8 +6,12 @@
 // them and costs fewer bytes than writing them.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "console/layout.h"
 #include "console/output_queue.h"
@@ -48,11 +52,33 @@ class FrameWriter {
     int count = 0;
     Style style{};  // the first one's
   };
-  // The strings that move the cursor along its row or anywhere.
-  enum class Way { kAddress, kColumn, kRight };
+  // How the cursor gets somewhere: the bytes to send, padding stripped, or
+  // none where the cursor address is sent as tinfo expands it then; and
+  // their size, measured only where there was a choice.
   struct Movement {
-    Way way = Way::kAddress;
-    std::size_t bytes = 0;
+    std::string_view bytes;
+    std::size_t size = 0;
+  };
+
+  // The strings of one one-figure format (cuf, hpa, ech) for each figure a
+  // terminal's width needs, each expanded once: every move weighs them, and
+  // tinfo's expansion is the costly part.
+  class FigureStrings {
+   public:
+    // None where tinfo cannot expand it; else valid until the next call.
+    std::optional<std::string_view> Of(const std::string& format, int figure);
+
+   private:
+    struct Entry {
+      std::array<char, 14> bytes{};
+      std::uint8_t size = kUnmeasured;  // else one more than the bytes' size
+    };
+    static constexpr std::uint8_t kUnmeasured = 0;
+    static constexpr std::uint8_t kUnusable = UINT8_MAX;  // or too long to keep
+    std::array<Entry, kLargestSize.columns + 1> entries_{};
+    // Keeps `value` in the table where it fits there.
+    std::string_view Kept(std::size_t at, std::string_view value);
+    std::array<char, 64> spare_{};  // the last expansion
   };
 
   // The blanks of a plan that share a backdrop a clear can paint the most
@@ -77,7 +103,7 @@ class FrameWriter {
   // Moves the cursor the cheapest way, unless it is there already.
   void Move(int row, int column, OutputQueue& out);
   // The cheapest way from (fromRow, fromColumn) to (row, column).
-  Movement Cheapest(int fromRow, int fromColumn, int row, int column) const;
+  Movement Cheapest(int fromRow, int fromColumn, int row, int column);
   // Sends the attributes and colours of `style` where they differ from the pen's.
   void Restyle(const Style& style, OutputQueue& out);
   // The pen's style where it shows a blank of `wanted` as it should, else `wanted`.
@@ -89,6 +115,10 @@ class FrameWriter {
   void Cursor(const CursorPlan& cursor, OutputQueue& out);
 
   const TypeStrings& strings_;
+  FigureStrings right_;
+  FigureStrings column_;
+  FigureStrings erase_;
+  std::array<char, 64> address_{};  // the cursor address last weighed, padding stripped
   Size size_{};
   Pen pen_{};
   std::optional<Backdrop> cleared_;  // while a frame starts from a clear: what it left

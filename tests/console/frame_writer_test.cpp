@@ -235,7 +235,9 @@ TEST(FrameWriter, AnEraseDearerThanTheBlanksIsNotSent) {
 
 TEST(FrameWriter, TheCursorMovesTheCheapestWay) {
   const TypeStrings strings = Named(Kind{.moves = true});
-  EXPECT_EQ(WrittenRun(strings, {{2, 40, L'a', kPlain}, {2, 50, L'b', kPlain}}), "<cup 2,40>a<cuf 9>b") << "right";
+  EXPECT_EQ(WrittenRun(strings, {{2, 40, L'a', kPlain}, {2, 50, L'b', kPlain}, {2, 60, L'c', kPlain}}),
+            "<cup 2,40>a<cuf 9>b<cuf 9>c")
+      << "right, the second time as the first";
   EXPECT_EQ(WrittenRun(strings, {{2, 40, L'a', kPlain}, {2, 30, L'b', kPlain}}), "<cup 2,40>a<hpa 30>b") << "left";
   EXPECT_EQ(WrittenRun(strings, {{2, 4, L'a', kPlain}, {3, 6, L'b', kPlain}}), "<cup 2,4>a<cup 3,6>b") << "a row";
   EXPECT_EQ(WrittenRun(strings, {{2, 79, L'a', kPlain}, {2, 0, L'b', kPlain}}), "<cup 2,79>a<cup 2,0>b")
@@ -251,6 +253,10 @@ TEST(FrameWriter, BlanksInTheBottomRightCornerNeverScroll) {
   const Kind marginsOff{.newlineGlitch = false, .backColourErase = true, .eraseLine = true};
   EXPECT_EQ(WrittenRun(Named(bce), BlankRun(24, 79, 1, kBrown)), "<cup 24,79><fg6><bg6><el>")
       << "erased, dearer as it is";
+  const Kind echAlone{.newlineGlitch = false, .canTurnMarginsOff = false, .backColourErase = true,
+                      .eraseCharacters = true};
+  EXPECT_EQ(WrittenRun(Named(echAlone), BlankRun(24, 79, 1, kBrown)), "<cup 24,79><fg6><bg6><ech 1>")
+      << "erased by count where the type has no el";
   EXPECT_EQ(WrittenRun(Named(noBce), BlankRun(24, 76, 4, kBrown)), "<cup 24,76><fg6><bg6>   ")
       << "without bce the corner is left";
   EXPECT_EQ(WrittenRun(Named(noBce), BlankRun(24, 76, 4, kPlain)), "<cup 24,76><el>") << "its own colours erased";
