@@ -91,8 +91,9 @@ void FrameWriter::Write(const RenderPlan& plan, Size size, bool clear, OutputQue
   Cursor(plan.cursor, out);
 }
 
-// The attributes' string resets the colours too (sgr0's rule), and the
-// terminal's own colours then come back whatever bce makes the clear paint with.
+// In the terminal's own colours, the attributes' string resets the colours
+// too (sgr0's rule), and op brings them back whatever bce makes the clear
+// paint with; in a PC colour, the pen takes it, for bce to paint.
 void FrameWriter::Clear(const Style& paint, OutputQueue& out) {
   if (BackdropOf(paint).own) {
     out.Append(strings_.Attributes(Style{}));
