@@ -99,6 +99,11 @@ std::optional<std::string_view> CursorAddress(std::string_view format, int row, 
   return ExpandParameters(format, {row, column}, out);
 }
 
+std::optional<std::string_view> WithFigure(std::string_view format, int figure,
+                                           std::span<char, kLongestExpansion> out) {
+  return ExpandParameters(format, {figure}, out);
+}
+
 // Whether the type cannot underline while it shows colours (ncv's bit for
 // underline), as the Linux console, which shows underline as a colour of
 // its own and so would break the eight-colour rule's contrast.
@@ -122,9 +127,14 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth) {
   strings.marginsOn = Fixed("smam");
   if (strings.marginsOn.empty()) strings.marginsOff.clear();
   strings.cursorAddress = std::string(Capability("cup"));
+  strings.cursorRight = std::string(Capability("cuf"));
+  strings.cursorColumn = std::string(Capability("hpa"));
+  strings.eraseCharacters = std::string(Capability("ech"));
+  strings.eraseLine = Fixed("el");
   strings.attributes = AttributeStrings();
   strings.autoMargins = tigetflag("am") > 0;
   strings.newlineGlitch = tigetflag("xenl") > 0;
+  strings.backColourErase = tigetflag("bce") > 0;
   if (depth.palette != Palette::kNone && ColourStrings(depth, strings)) {
     strings.palette = depth.palette;
     strings.defaultColours = Fixed("op");
@@ -141,14 +151,19 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth) {
     strings.foreground = {};
     strings.background = {};
   }
-  // The cursor address is the one string expanded during the run: a format
-  // that cannot be is refused here, before the terminal is taken.
+  // The cursor address is expanded during the run: a format that cannot be
+  // is refused here, before the terminal is taken.
   std::array<char, kLongestExpansion> buffer;
   if (!CursorAddress(strings.cursorAddress, 0, 0, buffer) ||
       !CursorAddress(strings.cursorAddress, kLargestSize.rows - 1, kLargestSize.columns - 1, buffer)) {
     const char* term = std::getenv("TERM");
     throw TerminalError(UnusableType{term != nullptr ? term : "", UnusableType::Reason::kUnexpandable, "cup",
                                      "cursor addressing", {}, 0});
+  }
+  // The moves along a row and the erase are only ever a shorter way: those
+  // that cannot be expanded are dropped.
+  for (std::string* format : {&strings.cursorRight, &strings.cursorColumn, &strings.eraseCharacters}) {
+    if (!format->empty() && !WithFigure(*format, kLargestSize.columns, buffer)) format->clear();
   }
   return strings;
 }

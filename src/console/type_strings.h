@@ -1,8 +1,8 @@
 // What the console sends, read once from the terminal type's description:
 // every fixed string with its padding stripped, the colours expanded for the
 // scheme in use, and the flags that decide how the last column behaves.
-// Only the cursor address is expanded during the run, as each move needs,
-// by the program's own expander.
+// Only the moves and the erase of n cells are expanded during the run, as
+// each needs, by the program's own expander.
 #pragma once
 
 #include <array>
@@ -29,6 +29,11 @@ struct TypeStrings {
   std::string marginsOff;    // rmam, empty where the type cannot turn its margins off
   std::string marginsOn;     // smam
   std::string cursorAddress;  // cup's format, padding and all: expanded per move
+  // Formats expanded per use like cup's, empty where the type lacks them:
+  std::string cursorRight;      // cuf: the cursor moved n columns right
+  std::string cursorColumn;     // hpa: the cursor moved to a column of its row
+  std::string eraseCharacters;  // ech: n cells from the cursor blanked, the cursor kept
+  std::string eraseLine;        // el: the rest of the row blanked, the cursor kept
   // Normal attributes and colours, then bold, reverse, blink and underline
   // by their bit (1, 2, 4, 8): sgr's expansions, or sgr0 followed by each
   // attribute's own. Underline is left out where the type cannot show it
@@ -49,6 +54,9 @@ struct TypeStrings {
   std::array<PairColours, 8 * 16 + 16> pairs{};  // as many as the richest scheme needs
   bool autoMargins = false;    // am: the cursor wraps after the last column
   bool newlineGlitch = false;  // xenl: it wraps only at the next character
+  // bce: a clear or an erase paints the current background; without it, the
+  // terminal's own.
+  bool backColourErase = false;
   Palette palette = Palette::kNone;
 
   // The cell at the bottom-right corner cannot be written without scrolling.
@@ -72,5 +80,11 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth);
 // of the largest screen.
 std::optional<std::string_view> CursorAddress(std::string_view format, int row, int column,
                                               std::span<char, kLongestExpansion> out);
+
+// A one-figure format (cuf, hpa, ech) for `figure`, padding and all, written
+// into `out`; none if it cannot be expanded. ReadTypeStrings drops the
+// formats that cannot be at the widest screen's figure.
+std::optional<std::string_view> WithFigure(std::string_view format, int figure,
+                                           std::span<char, kLongestExpansion> out);
 
 }  // namespace talmorven::console

@@ -68,8 +68,9 @@ TEST(ColourBytes, BrownAndYellowByTerminalType) {
   };
   const char* screen = "4242.pts-1.host";
   for (const Case& c : {
-           // Eight colours: black on colour 3, the heading underlined, never bold.
-           Case{"xterm", nullptr, nullptr, "\x1b[0;4m\x1b[30m\x1b[43m", "\x1b[30m\x1b[43m"},
+           // Eight colours: black on colour 3, the heading underlined, never bold;
+           // the number beside it has the underline taken off, and the colours sent again.
+           Case{"xterm", nullptr, nullptr, "\x1b[0;4m\x1b[30m\x1b[43m", "\x1b[0m\x1b[30m\x1b[43m"},
            Case{"xterm-256color", nullptr, nullptr, "\x1b[38;5;227m\x1b[48;5;130m", "\x1b[38;5;16m\x1b[48;5;130m"},
            // The semicolon form, with the classic values exact: the writer builds it itself.
            Case{"xterm-256color", "truecolor", nullptr, "\x1b[38;2;255;255;85m\x1b[48;2;170;85;0m",
@@ -106,7 +107,9 @@ TEST(ColourBytes, UnderlineOnlyWhereTheTypeShowsItInColour) {
     const Drawing run = DrawOn(term, "truecolor", nullptr);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << term << ": " << run.status;
     EXPECT_EQ(std::regex_search(run.output, underline), underlined) << term;
-    EXPECT_EQ(EscapesBefore(run.output, "N"), "\x1b[30m\x1b[43m") << term << ": black on colour 3";
+    // Black on colour 3; under xterm the heading's underline is taken off first.
+    const std::string number = underlined ? "\x1b[0m\x1b[30m\x1b[43m" : "\x1b[30m\x1b[43m";
+    EXPECT_EQ(EscapesBefore(run.output, "N"), number) << term << ": black on colour 3";
   }
 }
 

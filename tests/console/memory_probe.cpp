@@ -42,7 +42,15 @@ int main() {
     flush(terminal);
   }
   if (allocations.load() != before) return 2;
-  // A terminal this large needs more than the queue holds: each frame wants memory.
+  // Cells that each change colour from their neighbour, on a terminal this
+  // large, need more than the queue holds: each frame wants memory.
+  frame->mode = talmorven::platform::kColourTextMode;
+  for (int row = 0; row < talmorven::platform::kRows; ++row) {
+    for (int column = 0; column < kMaxColumns; ++column) {
+      const bool odd = (row + column) % 2 != 0;
+      frame->cells[static_cast<std::size_t>(row * kMaxColumns + column)] = {'#', odd ? std::uint8_t{0x1E} : std::uint8_t{0x4F}};
+    }
+  }
   winsize large{200, 500, 0, 0};
   ioctl(STDOUT_FILENO, TIOCSWINSZ, &large);
   terminal.Resize();

@@ -75,45 +75,109 @@ Steps RunSteps(const char* term, const char* colourTerm) {
   return steps;
 }
 
+std::string At(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
+
+// The bytes without bce, where only written blanks show the brown: the
+// surround's rows of a terminal `width` wide, the screen's 40 columns beside
+// it on rows `top` to `top` + 24 (1-based, as cup counts).
+std::string Surround(int rows, int width, int top) {
+  const int side = (width - 40) / 2;
+  std::string bytes;
+  for (int row = 1; row <= rows; ++row) {
+    if (row > 1) bytes += At(row, 1);
+    if (row < top || row > top + 24) {
+      bytes += std::string(static_cast<std::size_t>(width), ' ');
+    } else {
+      bytes += std::string(static_cast<std::size_t>(side), ' ') + "\x1b[" + std::to_string(side + 41) + "G" +
+               std::string(static_cast<std::size_t>(side), ' ');
+    }
+  }
+  return bytes;
+}
+
+// The screen's blank rows from `from` to `to`, from column `left`.
+std::string ScreenRows(int from, int to, int left) {
+  std::string bytes;
+  for (int row = from; row <= to; ++row) bytes += At(row, left) + std::string(40, ' ');
+  return bytes;
+}
+
 TEST(TerminalBytes, EachTypeGetsItsOwnStringsForEachStep) {
   struct Case {
     const char* term;
     const char* colourTerm;
-    std::string take;       // before the first frame: the alternate screen, keypad on
-    std::string clear;      // how a full repaint starts: attributes and colours reset, the screen cleared
-    std::string oneCell;    // black Q on brown at row 5, column 3 of a 40-column screen centred in 80
-    std::string giveBack;   // sgr0, cnorm, rmkx, rmcup
+    std::string first;     // from the start: the alternate screen, keypad on, the first frame
+    std::string oneCell;   // black Q on brown at row 5, column 3 of a 40-column screen centred in 80
+    std::string resized;   // the repaint on 30 x 100: the screen centred anew at row 2, column 30
+    std::string giveBack;  // sgr0, cnorm, rmkx, rmcup
   };
+  // The screen and its border are brown: where bce lets it, the clear paints
+  // them and only the heading H and the number Q are written.
   const std::string xtermTake = "\x1b[?1049h\x1b[22;0;0t\x1b[?1h\x1b=";
-  const std::string xtermClear = "\x1b(B\x1b[0m\x1b[39;49m\x1b[H\x1b[2J";
   const std::string xtermBack = "\x1b(B\x1b[0m\x1b[?12l\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t";
+  const std::string brown256 = "\x1b[38;5;130m\x1b[48;5;130m";
+  const std::string heading256 = "\x1b[38;5;227m\x1b[48;5;130mH";
+  const std::string number256 = "\x1b[38;5;16m\x1b[48;5;130mQ";
+  const std::string brownRgb = "\x1b[38;2;170;85;0m\x1b[48;2;170;85;0m";
+  const std::string headingRgb = "\x1b[38;2;255;255;85m\x1b[48;2;170;85;0mH";
+  const std::string numberRgb = "\x1b[38;2;0;0;0m\x1b[48;2;170;85;0mQ";
+  const std::string brownColon = "\x1b[38:2::170:85:0m\x1b[48:2::170:85:0m";
+  const std::string headingColon = "\x1b[38:2::255:255:85m\x1b[48:2::170:85:0mH";
+  const std::string numberColon = "\x1b[38:2::0:1:0m\x1b[48:2::170:85:0mQ";
+  // Eight colours: the heading is black underlined, the number black.
+  const std::string heading8 = "\x1b(B\x1b[0;4m\x1b[30m\x1b[43mH";
+  const std::string number8 = "\x1b(B\x1b[0m\x1b[30m\x1b[43mQ";
+  const std::string xtermClear = "\x1b(B\x1b[0m";
+  const std::string tmuxClear = "\x1b[0m\x0f\x1b[39;49m\x1b[H\x1b[J" + brown256;
+  const std::string linuxClear = "\x1b[0;10m\x0f\x1b[33m\x1b[43m\x1b[H\x1b[J";
+  const std::string linuxNumber = "\x1b[0;10m\x0f\x1b[30m\x1b[43m";
   for (const Case& c : {
-           Case{"xterm-256color", nullptr, xtermTake, xtermClear, "\x1b[6;24H\x1b[38;5;16m\x1b[48;5;130mQ", xtermBack},
-           Case{"xterm-256color", "truecolor", xtermTake, xtermClear, "\x1b[6;24H\x1b[38;2;0;0;0m\x1b[48;2;170;85;0mQ",
+           Case{"xterm-256color", nullptr,
+                xtermTake + xtermClear + brown256 + "\x1b[H\x1b[2J\x1b[2;31H" + heading256 + "\x1b[?25l",
+                "\x1b[6;24H" + number256,
+                xtermClear + brown256 + "\x1b[H\x1b[2J\x1b[4;41H" + heading256 + "\x1b[8;34H" + number256, xtermBack},
+           Case{"xterm-256color", "truecolor",
+                xtermTake + xtermClear + brownRgb + "\x1b[H\x1b[2J\x1b[2;31H" + headingRgb + "\x1b[?25l",
+                "\x1b[6;24H" + numberRgb,
+                xtermClear + brownRgb + "\x1b[H\x1b[2J\x1b[4;41H" + headingRgb + "\x1b[8;34H" + numberRgb, xtermBack},
+           // After the first frame the pen is the heading's underline, which the number resets.
+           Case{"xterm", nullptr, xtermTake + xtermClear + "\x1b[33m\x1b[43m\x1b[H\x1b[2J\x1b[2;31H" + heading8 + "\x1b[?25l",
+                "\x1b[6;24H" + number8,
+                xtermClear + "\x1b[33m\x1b[43m\x1b[H\x1b[2J\x1b[4;41H" + heading8 + "\x1b[8;34H" + number8, xtermBack},
+           Case{"xterm-direct", nullptr,
+                xtermTake + xtermClear + brownColon + "\x1b[H\x1b[2J\x1b[2;31H" + headingColon + "\x1b[?25l",
+                "\x1b[6;24H" + numberColon,
+                xtermClear + brownColon + "\x1b[H\x1b[2J\x1b[4;41H" + headingColon + "\x1b[8;34H" + numberColon,
                 xtermBack},
-           Case{"xterm", nullptr, xtermTake, xtermClear, "\x1b[6;24H\x1b[30m\x1b[43mQ", xtermBack},
-           Case{"xterm-direct", nullptr, xtermTake, xtermClear, "\x1b[6;24H\x1b[38:2::0:1:0m\x1b[48:2::170:85:0mQ",
-                xtermBack},
-           Case{"tmux-256color", nullptr, "\x1b[?1049h\x1b[?1h\x1b=", "\x1b[0m\x0f\x1b[39;49m\x1b[H\x1b[J",
-                "\x1b[6;24H\x1b[38;5;16m\x1b[48;5;130mQ", "\x1b[0m\x0f\x1b[34h\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l"},
-           // No alternate screen and no keypad mode on the Linux console.
-           Case{"linux", nullptr, "", "\x1b[0;10m\x0f\x1b[39;49m\x1b[H\x1b[J", "\x1b[6;24H\x1b[30m\x1b[43mQ",
+           // No bce: the clear leaves the terminal's own colours, and the brown is written.
+           Case{"tmux-256color", nullptr,
+                "\x1b[?1049h\x1b[?1h\x1b=" + tmuxClear + Surround(25, 80, 1) + ScreenRows(1, 1, 21) + At(2, 21) +
+                    std::string(10, ' ') + heading256 + std::string(29, ' ') + ScreenRows(3, 25, 21) + "\x1b[?25l",
+                "\x1b[6;24H" + number256,
+                tmuxClear + Surround(30, 100, 3) + ScreenRows(3, 3, 31) + At(4, 31) + std::string(10, ' ') + heading256 +
+                    std::string(29, ' ') + ScreenRows(5, 7, 31) + At(8, 31) + std::string(3, ' ') + number256 +
+                    std::string(36, ' ') + ScreenRows(9, 27, 31),
+                "\x1b[0m\x0f\x1b[34h\x1b[?25h\x1b[?1l\x1b>\x1b[?1049l"},
+           // No alternate screen and no keypad mode on the Linux console; no underline in colour.
+           Case{"linux", nullptr, linuxClear + "\x1b[2;31H" + linuxNumber + "H\x1b[?25l\x1b[?1c",
+                "\x1b[6;24H" + linuxNumber + "Q",
+                linuxClear + "\x1b[4;41H" + linuxNumber + "H\x1b[8;34H" + linuxNumber + "Q",
                 "\x1b[0;10m\x0f\x1b[?25h\x1b[?0c"},
-           // Without colour the number shows reversed; vt100's padding is stripped.
-           Case{"vt100", nullptr, "\x1b[?1h\x1b=", "\x1b[0m\x0f\x1b[H\x1b[J", "\x1b[6;24H\x1b[0;7m\x0fQ",
-                "\x1b[0m\x0f\x1b[?1l\x1b>"},
-           Case{"xterm-mono", nullptr, "\x1b" "7\x1b[?47h\x1b[?1h\x1b=", "\x1b[m\x1b[H\x1b[2J", "\x1b[6;24H\x1b[m\x1b[7mQ",
+           // Without colour the brown is the terminal's own, the heading bold and the number
+           // reversed; vt100's padding is stripped, and it cannot hide the cursor.
+           Case{"vt100", nullptr, "\x1b[?1h\x1b=\x1b[0m\x0f\x1b[H\x1b[J\x1b[2;31H\x1b[0;1m\x0fH", "\x1b[6;24H\x1b[0;7m\x0fQ",
+                "\x1b[0m\x0f\x1b[H\x1b[J\x1b[4;41H\x1b[0;1m\x0fH\x1b[8;34H\x1b[0;7m\x0fQ", "\x1b[0m\x0f\x1b[?1l\x1b>"},
+           Case{"xterm-mono", nullptr, "\x1b" "7\x1b[?47h\x1b[?1h\x1b=\x1b[m\x1b[H\x1b[2J\x1b[2;31H\x1b[m\x1b[1mH",
+                "\x1b[6;24H\x1b[m\x1b[7mQ", "\x1b[m\x1b[H\x1b[2J\x1b[4;41H\x1b[m\x1b[1mH\x1b[8;34H\x1b[m\x1b[7mQ",
                 "\x1b[m\x1b[?1l\x1b>\x1b[2J\x1b[?47l\x1b" "8"},
        }) {
     SCOPED_TRACE(std::string(c.term) + (c.colourTerm != nullptr ? " COLORTERM" : ""));
     const Steps steps = RunSteps(c.term, c.colourTerm);
     ASSERT_TRUE(WIFEXITED(steps.status) && WEXITSTATUS(steps.status) == 0) << steps.status;
     const auto& [first, oneCell, resized, givenBack] = steps.bytes;
-    EXPECT_EQ(first.substr(0, c.take.size() + c.clear.size()), c.take + c.clear);
+    EXPECT_EQ(first, c.first);
     EXPECT_EQ(oneCell, c.oneCell);
-    // The resize repaints from a cleared screen, the screen centred anew: row 2, column 30 of 30 x 100.
-    EXPECT_EQ(resized.substr(0, c.clear.size()), c.clear);
-    EXPECT_NE(resized.find("\x1b[3;31H"), std::string::npos);
+    EXPECT_EQ(resized, c.resized);
     EXPECT_EQ(givenBack, c.giveBack);
     for (const std::string& bytes : steps.bytes) EXPECT_EQ(bytes.find("$<"), std::string::npos) << "padding sent";
   }

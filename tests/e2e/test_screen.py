@@ -57,6 +57,21 @@ class StartScreen(TerminfoFixture):
                 self.assertEqual(problems[:10], [], f"{len(problems)} differences")
                 self.end_with_f1(pane)
 
+    def test_gnu_screens_types_where_only_written_blanks_show_a_colour(self):
+        # Without bce a clear or an erase shows the terminal's own colours, so
+        # the brown and the border are written. (The types with bce cannot be
+        # read this way: tmux's capture-pane leaves out the cells past a row's
+        # last written one, which a clear or an erase painted.)
+        for term, look in (("screen-256color", "tmux-256color"), ("screen", "tmux")):
+            with self.subTest(term=term), self.pane(term=term) as pane:
+                pane.start()
+                problems = settled_mismatches(pane, 25, 80, look)
+                self.assertEqual(problems[:10], [], f"{len(problems)} differences")
+                pane.resize(100, 30)
+                problems = settled_mismatches(pane, 30, 100, look)
+                self.assertEqual(problems[:5], [], f"100x30: {len(problems)} differences")
+                self.end_with_f1(pane)
+
     def test_the_count_climbs(self):
         with self.pane() as pane:
             pid = pane.start()
