@@ -14,7 +14,7 @@
 #include <new>
 #include <string>
 
-#include "console/colour_depth.h"
+#include "console/colour_choice.h"
 #include "console/emergency_restore.h"
 #include "console/keys.h"
 #include "console/terminal_modes.h"
@@ -42,7 +42,7 @@ int Terminal::OutputDescriptor() { return STDOUT_FILENO; }
 Terminal::Terminal() : unicode_(MB_CUR_MAX > 1) {
   if (tcgetattr(STDIN_FILENO, &saved_) != 0) throw TerminalError("cannot read the terminal's modes");
   CheckTerminalType();
-  const ColourDepth colours = ReadColourDepth();
+  const ColourChoice colours = ReadColourChoice();
   {
     const LoadedDescription description({});
     strings_ = ReadTypeStrings(colours);

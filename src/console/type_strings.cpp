@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "console/colour_depth.h"
+#include "console/colour_choice.h"
 #include "console/layout.h"
 #include "console/parameter_string.h"
 #include "console/terminal_error.h"
@@ -69,11 +69,11 @@ std::array<std::string, 16> AttributeStrings() {
   return strings;
 }
 
-// Fills the colour strings for `depth`, through setaf and setab or the
+// Fills the colour strings for `choice`, through setaf and setab or the
 // program's own form, else through the older setf and setb; false if the
 // colours cannot be sent.
-bool ColourStrings(const ColourDepth& depth, TypeStrings& strings) {
-  ColourSequences sequences = ExpandColours(depth, Capability("setaf"), Capability("setab"));
+bool ColourStrings(const ColourChoice& choice, TypeStrings& strings) {
+  ColourSequences sequences = ExpandColours(choice, Capability("setaf"), Capability("setab"));
   const auto sent = [](const std::string& sequence) { return !sequence.empty(); };
   if (std::all_of(sequences.foreground.begin(), sequences.foreground.end(), sent) &&
       std::all_of(sequences.background.begin(), sequences.background.end(), sent)) {
@@ -81,8 +81,8 @@ bool ColourStrings(const ColourDepth& depth, TypeStrings& strings) {
     strings.background = std::move(sequences.background);
     return true;
   }
-  if (depth.form != ColourForm::kEntry || Capability("setf").empty() || Capability("setb").empty()) return false;
-  const std::array<int, 16> colours = TerminalColours(depth);
+  if (choice.form != ColourForm::kEntry || Capability("setf").empty() || Capability("setb").empty()) return false;
+  const std::array<int, 16> colours = TerminalColours(choice);
   for (std::size_t pc = 0; pc < colours.size(); ++pc) {
     const int colour = kAnsiToPcOrder[static_cast<std::size_t>(colours[pc] & 7)] + (colours[pc] & ~7);
     strings.foreground[pc] = Expanded("setf", {colour});
@@ -112,7 +112,7 @@ bool NoUnderlineInColour() {
   return ncv > 0 && (ncv & 2) != 0;
 }
 
-TypeStrings ReadTypeStrings(const ColourDepth& depth) {
+TypeStrings ReadTypeStrings(const ColourChoice& choice) {
   TypeStrings strings;
   strings.enterScreen = Fixed("smcup");
   strings.leaveScreen = Fixed("rmcup");
@@ -135,10 +135,10 @@ TypeStrings ReadTypeStrings(const ColourDepth& depth) {
   strings.autoMargins = tigetflag("am") > 0;
   strings.newlineGlitch = tigetflag("xenl") > 0;
   strings.backColourErase = tigetflag("bce") > 0;
-  if (depth.palette != Palette::kNone && ColourStrings(depth, strings)) {
-    strings.palette = depth.palette;
+  if (choice.palette != Palette::kNone && ColourStrings(choice, strings)) {
+    strings.palette = choice.palette;
     strings.defaultColours = Fixed("op");
-    ForEachPair(depth.palette, [&strings](PairColours p) {
+    ForEachPair(choice.palette, [&strings](PairColours p) {
       if (static_cast<std::size_t>(p.pair) >= strings.pairs.size()) throw std::logic_error("a colour pair beyond the table");
       strings.pairs[static_cast<std::size_t>(p.pair)] = {p.foreground, p.background};
     });

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/colour_depth.h"
+#include "console/colour_choice.h"
 #include "console/palette.h"
 #include "console/parameter_string.h"
 
@@ -69,10 +69,10 @@ struct TypeStrings {
 };
 
 // The strings of the current description (LoadedDescription's) for the
-// colours of `depth`; colours the type cannot send bring the scheme down to
+// colours of `choice`; colours the type cannot send bring the scheme down to
 // none. Throws std::bad_alloc, and TerminalError for a cursor address that
 // cannot be expanded.
-TypeStrings ReadTypeStrings(const ColourDepth& depth);
+TypeStrings ReadTypeStrings(const ColourChoice& choice);
 
 // The cursor address of `format` (cup) for a row and a column, padding and
 // all, written into `out`; none if it cannot be expanded. ReadTypeStrings

@@ -38,11 +38,12 @@ enum class ColourForm {
   kSemicolonRgb,  // as ESC[38;2;R;G;Bm and ESC[48;2;R;G;Bm, which the program builds
 };
 
-// The scheme and the form its colours go out in.
-struct ColourDepth {
+// What the one rule chose: the colour scheme (the palette) and the form its
+// colours go out in.
+struct ColourChoice {
   Palette palette = Palette::kNone;
   ColourForm form = ColourForm::kEntry;
-  friend bool operator==(const ColourDepth&, const ColourDepth&) = default;
+  friend bool operator==(const ColourChoice&, const ColourChoice&) = default;
 };
 
 // The one rule, in this order: NO_COLOR asks for none; a direct-colour type
@@ -52,7 +53,7 @@ struct ColourDepth {
 // where the colon form with its empty field loses every colour in qterminal,
 // st, zutty and rxvt-unicode; then 256 colours, 16, 8, none. The linux
 // console and the 8-colour types never get 24-bit colour.
-ColourDepth ChooseColourDepth(const ColourSettings& settings, const TypeColours& type);
+ColourChoice ChooseColours(const ColourSettings& settings, const TypeColours& type);
 
 // Which colour of a cell an SGR sequence sets.
 enum class Layer { kForeground, kBackground };
@@ -85,21 +86,21 @@ struct ColourSequences {
   std::array<std::string, 16> background;
 };
 
-// The sequences for `depth` on a type whose colour escapes are `setaf` and
+// The sequences for `choice` on a type whose colour escapes are `setaf` and
 // `setab`: the semicolon form of each classic value, or the escapes expanded
 // with each colour's terminal colour (under a direct type, the values
 // DirectColours gives), without padding. All empty under no colour, or for
 // an escape the type lacks. Expanded once at set-up, so that the writer
 // only appends them.
-ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, std::string_view setab);
+ColourSequences ExpandColours(const ColourChoice& choice, std::string_view setaf, std::string_view setab);
 
-// The colour depth for this terminal, from the environment and TERM's
+// The colours chosen for this terminal, from the environment and TERM's
 // description, read without writing anything. Not while a Terminal exists.
-ColourDepth ReadColourDepth();
+ColourChoice ReadColourChoice();
 
-// The terminal colour of each PC colour under `depth` on the current
+// The terminal colour of each PC colour under `choice` on the current
 // terminal: under the semicolon form the classic RGB values themselves,
 // under a direct type's own form the values its escapes send as RGB.
-std::array<int, 16> TerminalColours(const ColourDepth& depth);
+std::array<int, 16> TerminalColours(const ColourChoice& choice);
 
 }  // namespace talmorven::console

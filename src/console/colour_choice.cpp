@@ -1,4 +1,4 @@
-#include "console/colour_depth.h"
+#include "console/colour_choice.h"
 
 #include <curses.h>
 #include <term.h>  // setupterm; it names every capability as a macro (lines, columns...), so avoid those words here
@@ -92,25 +92,25 @@ TypeColours DescribeColours() {
   return type;
 }
 
-// The terminal colour of each PC colour under `depth`, where a direct type's
+// The terminal colour of each PC colour under `choice`, where a direct type's
 // own escapes are `setaf` and `setab`.
-std::array<int, 16> ColourValues(const ColourDepth& depth, std::string_view setaf, std::string_view setab) {
+std::array<int, 16> ColourValues(const ColourChoice& choice, std::string_view setaf, std::string_view setab) {
   std::array<int, 16> values{};
   for (int colour = 0; colour < 16; ++colour) {
-    values[static_cast<std::size_t>(colour)] = TerminalColour(depth.palette, colour);
+    values[static_cast<std::size_t>(colour)] = TerminalColour(choice.palette, colour);
   }
-  if (depth.palette != Palette::kDirect || depth.form == ColourForm::kSemicolonRgb) return values;
+  if (choice.palette != Palette::kDirect || choice.form == ColourForm::kSemicolonRgb) return values;
   return DirectColours(setaf, setab).value_or(values);
 }
 
 }  // namespace
 
-ColourDepth ChooseColourDepth(const ColourSettings& settings, const TypeColours& type) {
+ColourChoice ChooseColours(const ColourSettings& settings, const TypeColours& type) {
   if (settings.noColour || !type.hasColours) return {};
   // A direct type that cannot send a colour as RGB would show it as another.
   if (type.direct) {
     const bool usable = type.sendsRgb && type.pairs >= PairsNeeded(Palette::kDirect);
-    return usable ? ColourDepth{Palette::kDirect, ColourForm::kEntry} : ColourDepth{};
+    return usable ? ColourChoice{Palette::kDirect, ColourForm::kEntry} : ColourChoice{};
   }
   const Palette palette = ChoosePalette(true, type.colours, type.pairs, nullptr);
   if (settings.announces24Bit && !settings.insideScreen && palette == Palette::k256) {
@@ -152,10 +152,10 @@ std::optional<std::array<int, 16>> DirectColours(std::string_view setaf, std::st
   return values;
 }
 
-ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, std::string_view setab) {
+ColourSequences ExpandColours(const ColourChoice& choice, std::string_view setaf, std::string_view setab) {
   ColourSequences sequences;
-  if (depth.palette == Palette::kNone) return sequences;
-  if (depth.form == ColourForm::kSemicolonRgb) {
+  if (choice.palette == Palette::kNone) return sequences;
+  if (choice.form == ColourForm::kSemicolonRgb) {
     for (std::size_t colour = 0; colour < 16; ++colour) {
       const std::uint32_t rgb = platform::kClassicRgb[colour];
       sequences.foreground[colour] = SemicolonRgb(Layer::kForeground, rgb).Bytes();
@@ -163,7 +163,7 @@ ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, 
     }
     return sequences;
   }
-  const std::array<int, 16> values = ColourValues(depth, setaf, setab);
+  const std::array<int, 16> values = ColourValues(choice, setaf, setab);
   const auto expand = [](std::string_view escape, int value, std::string& out) {
     if (escape.empty()) return;
     std::array<char, kLongestExpansion> buffer;
@@ -178,17 +178,17 @@ ColourSequences ExpandColours(const ColourDepth& depth, std::string_view setaf, 
   return sequences;
 }
 
-ColourDepth ReadColourDepth() {
+ColourChoice ReadColourChoice() {
   const ColourSettings settings{Set("NO_COLOR"), Announces24Bit(), Set("STY")};
   if (settings.noColour) return {};
   const LoadedType term(nullptr);
   if (!term.Installed()) return {};
   term.Use();
-  return ChooseColourDepth(settings, DescribeColours());
+  return ChooseColours(settings, DescribeColours());
 }
 
-std::array<int, 16> TerminalColours(const ColourDepth& depth) {
-  return ColourValues(depth, Capability("setaf"), Capability("setab"));
+std::array<int, 16> TerminalColours(const ColourChoice& choice) {
+  return ColourValues(choice, Capability("setaf"), Capability("setab"));
 }
 
 }  // namespace talmorven::console

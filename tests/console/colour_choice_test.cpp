@@ -1,4 +1,4 @@
-#include "console/colour_depth.h"
+#include "console/colour_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +11,17 @@
 
 namespace talmorven::console {
 
-// Prints a depth in a failure message (found by argument-dependent lookup).
-void PrintTo(const ColourDepth& depth, std::ostream* out) {
+// Prints a choice in a failure message (found by argument-dependent lookup).
+void PrintTo(const ColourChoice& choice, std::ostream* out) {
   static constexpr const char* kNames[] = {"none", "8", "16", "256", "direct"};
-  *out << kNames[static_cast<int>(depth.palette)] << (depth.form == ColourForm::kSemicolonRgb ? " semicolons" : "");
+  *out << kNames[static_cast<int>(choice.palette)] << (choice.form == ColourForm::kSemicolonRgb ? " semicolons" : "");
 }
 
 namespace {
 
 constexpr int kDirectColours = 1 << 24;
 
-TEST(ColourDepth, OneRuleInItsOrder) {
+TEST(ColourChoice, OneRuleInItsOrder) {
   const TypeColours direct{true, kDirectColours, 65536, true, true};
   const TypeColours wide{true, 256, 65536, false, false};
   const TypeColours eightyEight{true, 88, 7744, false, false};  // rxvt-unicode
@@ -33,14 +33,14 @@ TEST(ColourDepth, OneRuleInItsOrder) {
   const ColourSettings announced{false, true, false};
   const ColourSettings inScreen{false, true, true};
   const ColourSettings screenOnly{false, false, true};
-  const ColourDepth entryDirect{Palette::kDirect, ColourForm::kEntry};
-  const ColourDepth semicolons{Palette::kDirect, ColourForm::kSemicolonRgb};
-  const ColourDepth entry256{Palette::k256, ColourForm::kEntry};
+  const ColourChoice entryDirect{Palette::kDirect, ColourForm::kEntry};
+  const ColourChoice semicolons{Palette::kDirect, ColourForm::kSemicolonRgb};
+  const ColourChoice entry256{Palette::k256, ColourForm::kEntry};
   struct Case {
     const char* what;
     ColourSettings settings;
     TypeColours type;
-    ColourDepth expected;
+    ColourChoice expected;
   };
   for (const Case& c : {
            Case{"NO_COLOR over a direct type", noColour, direct, {}},
@@ -68,11 +68,11 @@ TEST(ColourDepth, OneRuleInItsOrder) {
            Case{"8 colours, announced", announced, eight, {Palette::kEight, ColourForm::kEntry}},
            Case{"no colours, announced", announced, mono, {}},
        }) {
-    EXPECT_EQ(ChooseColourDepth(c.settings, c.type), c.expected) << c.what;
+    EXPECT_EQ(ChooseColours(c.settings, c.type), c.expected) << c.what;
   }
 }
 
-TEST(ColourDepth, TheSemicolonFormInDecimalWithoutLeadingZeros) {
+TEST(ColourChoice, TheSemicolonFormInDecimalWithoutLeadingZeros) {
   struct Case {
     Layer layer;
     std::uint32_t rgb;
@@ -90,7 +90,7 @@ TEST(ColourDepth, TheSemicolonFormInDecimalWithoutLeadingZeros) {
   }
 }
 
-TEST(ColourDepth, TheSemicolonFormSendsTheClassicColoursThemselves) {
+TEST(ColourChoice, TheSemicolonFormSendsTheClassicColoursThemselves) {
   const std::array<int, 16> classic{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   EXPECT_EQ(TerminalColours({Palette::kDirect, ColourForm::kSemicolonRgb}), classic);
@@ -122,7 +122,7 @@ constexpr const char* kBelow256Background =
 constexpr const char* k256Foreground = "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m";
 constexpr const char* k256Background = "\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m";
 
-TEST(ColourDepth, DirectColoursGoOutAsRgbNeverAsAnIndex) {
+TEST(ColourChoice, DirectColoursGoOutAsRgbNeverAsAnIndex) {
   const std::array<int, 16> classic{0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   struct Case {
@@ -149,16 +149,16 @@ TEST(ColourDepth, DirectColoursGoOutAsRgbNeverAsAnIndex) {
 }
 
 // What a writer appends for brown (PC 6) and yellow (14) as foreground and
-// background, and black as a foreground, under each depth, from the escapes
+// background, and black as a foreground, under each choice, from the escapes
 // of real entries.
-TEST(ColourDepth, EachColoursSequencesExpandedOnceForTheWriter) {
+TEST(ColourChoice, EachColoursSequencesExpandedOnceForTheWriter) {
   constexpr const char* k8Foreground = "\x1b[3%p1%dm";
   constexpr const char* k8Background = "\x1b[4%p1%dm";
   constexpr const char* k16Foreground = "\x1b[%?%p1%{8}%<%t%p1%{30}%+%e%p1%'R'%+%;%dm";
   constexpr const char* k16Background = "\x1b[%?%p1%{8}%<%t%p1%'('%+%e%p1%{92}%+%;%dm";
   struct Case {
     const char* what;
-    ColourDepth depth;
+    ColourChoice choice;
     const char* setaf;
     const char* setab;
     std::array<std::string_view, 5> expected;  // brown fg, brown bg, yellow fg, yellow bg, black fg
@@ -180,7 +180,7 @@ TEST(ColourDepth, EachColoursSequencesExpandedOnceForTheWriter) {
            Case{"padding stripped", {Palette::kEight, ColourForm::kEntry}, "\x1b[3%p1%dm$<2>", "$<5/>\x1b[4%p1%dm",
                 {"\x1b[33m", "\x1b[43m", "\x1b[33m", "\x1b[43m", "\x1b[30m"}},
        }) {
-    const ColourSequences sequences = ExpandColours(c.depth, c.setaf, c.setab);
+    const ColourSequences sequences = ExpandColours(c.choice, c.setaf, c.setab);
     const std::array<std::string_view, 5> got{sequences.foreground[6], sequences.background[6],
                                               sequences.foreground[14], sequences.background[14],
                                               sequences.foreground[0]};
@@ -195,7 +195,7 @@ TEST(ColourDepth, EachColoursSequencesExpandedOnceForTheWriter) {
   }
 }
 
-// Unsets the variables the colour depth reads, for a scope, and puts the old values back.
+// Unsets the variables the colour choice reads, for a scope, and puts the old values back.
 class Environment {
  public:
   Environment() {
@@ -221,16 +221,16 @@ class Environment {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
-TEST(ColourDepth, ReadFromTheEnvironmentAndTheTerminalType) {
-  const ColourDepth semicolons{Palette::kDirect, ColourForm::kSemicolonRgb};
-  const ColourDepth entryDirect{Palette::kDirect, ColourForm::kEntry};
-  const ColourDepth entry256{Palette::k256, ColourForm::kEntry};
+TEST(ColourChoice, ReadFromTheEnvironmentAndTheTerminalType) {
+  const ColourChoice semicolons{Palette::kDirect, ColourForm::kSemicolonRgb};
+  const ColourChoice entryDirect{Palette::kDirect, ColourForm::kEntry};
+  const ColourChoice entry256{Palette::k256, ColourForm::kEntry};
   struct Case {
     const char* term;
     const char* colourTerm;
     const char* sty;
     const char* noColour;
-    ColourDepth expected;
+    ColourChoice expected;
   };
   for (const Case& c : {
            Case{"xterm-256color", nullptr, nullptr, nullptr, entry256},
@@ -259,7 +259,7 @@ TEST(ColourDepth, ReadFromTheEnvironmentAndTheTerminalType) {
     if (c.colourTerm != nullptr) setenv("COLORTERM", c.colourTerm, 1);
     if (c.sty != nullptr) setenv("STY", c.sty, 1);
     if (c.noColour != nullptr) setenv("NO_COLOR", c.noColour, 1);
-    EXPECT_EQ(ReadColourDepth(), c.expected) << c.term << " " << (c.colourTerm ? c.colourTerm : "-");
+    EXPECT_EQ(ReadColourChoice(), c.expected) << c.term << " " << (c.colourTerm ? c.colourTerm : "-");
   }
 }
 
