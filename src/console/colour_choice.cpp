@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "console/padding.h"
 #include "console/parameter_string.h"
 #include "console/terminfo.h"
 #include "platform/classic_palette.h"

@@ -8,35 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "console/padding.h"
+
 namespace talmorven::console {
 
 namespace {
 
-// Calls `use` with each part of `value` between its paddings ("$<5>").
-template <class Use>
-void ForEachUnpadded(std::string_view value, Use use) {
-  for (std::size_t at = 0; at < value.size();) {
-    const std::size_t padding = value.find("$<", at);
-    const std::size_t end = padding == std::string_view::npos ? std::string_view::npos : value.find('>', padding);
-    if (end == std::string_view::npos) {
-      use(value.substr(at));
-      return;
-    }
-    use(value.substr(at, padding - at));
-    at = end + 1;
-  }
-}
-
 // Appends a string to the queue with its padding left out.
 void AppendStripped(std::string_view value, OutputQueue& out) {
   ForEachUnpadded(value, [&out](std::string_view part) { out.Append(part); });
-}
-
-// The bytes a string takes with its padding left out.
-std::size_t UnpaddedSize(std::string_view value) {
-  std::size_t size = 0;
-  ForEachUnpadded(value, [&size](std::string_view part) { size += part.size(); });
-  return size;
 }
 
 // A blank that shows only its backdrop: no attribute can show on it.

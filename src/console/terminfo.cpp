@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/owned_descriptor.h"
+#include "console/padding.h"
 #include "console/terminal_error.h"
 
 namespace talmorven::console {
@@ -167,19 +168,6 @@ std::string_view Capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return value;
-}
-
-void AppendWithoutPadding(std::string& out, std::string_view value) {
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value.compare(i, 2, "$<") == 0) {
-      const std::size_t end = value.find('>', i);
-      if (end != std::string_view::npos) {
-        i = end;
-        continue;
-      }
-    }
-    out += value[i];
-  }
 }
 
 LoadedDescription::LoadedDescription(const std::string& type) {

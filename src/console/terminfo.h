@@ -10,9 +10,6 @@ namespace talmorven::console {
 // A terminfo string capability of the current terminal, or empty when the entry lacks it.
 std::string_view Capability(const char* name);
 
-// Appends `value` with its padding ("$<5>") left out: only tputs reads it,
-// and the program writes its own bytes.
-void AppendWithoutPadding(std::string& out, std::string_view value);
 
 // The description of a terminal type, current for as long as it lives: what
 // Capability and the type's strings are read from.

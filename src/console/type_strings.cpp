@@ -9,6 +9,7 @@
 
 #include "console/colour_choice.h"
 #include "console/layout.h"
+#include "console/padding.h"
 #include "console/parameter_string.h"
 #include "console/terminal_error.h"
 #include "console/terminfo.h"
