@@ -317,17 +317,18 @@ void FrameWriter::Character(wchar_t glyph, OutputQueue& out) {
 }
 
 void FrameWriter::Cursor(const CursorPlan& cursor, OutputQueue& out) {
-  if (cursor.visibility != 0) Move(cursor.row, cursor.column, out);
-  if (!cursor.setVisibility) return;
-  switch (cursor.visibility) {
-    case 0:
+  if (cursor.look != CursorLook::kHidden) Move(cursor.row, cursor.column, out);
+  if (!cursor.setLook) return;
+  switch (cursor.look) {
+    case CursorLook::kHidden:
       out.Append(strings_.cursorHidden);
       break;
-    case 2:
+    case CursorLook::kUnderline:
+      out.Append(strings_.cursorNormal);
+      break;
+    case CursorLook::kBlock:
       out.Append(strings_.cursorTall);
       break;
-    default:
-      out.Append(strings_.cursorNormal);
   }
 }
 

@@ -71,9 +71,10 @@ Viewport PlaceScreen(int terminalRows, int terminalColumns, int screenColumns) {
   return viewport;
 }
 
-int CursorVisibility(bool visible, platform::CursorShape shape) {
-  if (!visible) return 0;
-  return shape.end >= shape.start && shape.end - shape.start + 1 >= kTallCursor ? 2 : 1;
+CursorLook CursorLookOf(bool visible, platform::CursorShape shape) {
+  if (!visible) return CursorLook::kHidden;
+  return shape.end >= shape.start && shape.end - shape.start + 1 >= kTallCursor ? CursorLook::kBlock
+                                                                                 : CursorLook::kUnderline;
 }
 
 wchar_t Glyph(std::uint8_t character, bool unicode) {

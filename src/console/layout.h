@@ -43,8 +43,11 @@ struct Viewport {
 // Centres the screen where the terminal is large enough, else keeps its top-left part.
 Viewport PlaceScreen(int terminalRows, int terminalColumns, int screenColumns);
 
-// The curs_set value for a cursor: 0 hidden, 1 an underline, 2 a tall block.
-int CursorVisibility(bool visible, platform::CursorShape shape);
+// How the terminal shows the cursor: the PC's shape as one of the three a
+// terminal type can show (civis, cnorm, cvvis).
+enum class CursorLook : std::uint8_t { kHidden, kUnderline, kBlock };
+
+CursorLook CursorLookOf(bool visible, platform::CursorShape shape);
 
 // The character a PC character code shows as: code page 437 where the
 // terminal speaks Unicode, plain ASCII (and '?' for the rest) where not.

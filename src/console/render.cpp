@@ -51,16 +51,16 @@ void PlanCells(const platform::Frame& next, const Drawn& last, bool all, const V
 }
 
 // Where and how the cursor shows: hidden unless it lies in the shown part of the screen.
-CursorPlan PlanCursor(const platform::Frame& next, const Viewport& viewport, int lastVisibility) {
+CursorPlan PlanCursor(const platform::Frame& next, const Viewport& viewport, std::optional<CursorLook> last) {
   CursorPlan cursor;
   if (viewport.Contains(next.cursor.row, next.cursor.column)) {
-    cursor.visibility = CursorVisibility(next.cursorVisible, next.cursorShape);
+    cursor.look = CursorLookOf(next.cursorVisible, next.cursorShape);
   }
-  if (cursor.visibility != 0) {
+  if (cursor.look != CursorLook::kHidden) {
     cursor.row = viewport.top + next.cursor.row;
     cursor.column = viewport.left + next.cursor.column;
   }
-  cursor.setVisibility = cursor.visibility != lastVisibility;
+  cursor.setLook = cursor.look != last;
   return cursor;
 }
 
@@ -81,8 +81,8 @@ Planned Plan(const platform::Frame& next, const Size& terminal, Palette palette,
   PlanCells(next, last, all, plan.viewport, palette, unicode, plan.cells);
   if (all || next.border != last.border) plan.surround = {true, BorderPair(palette, next.border)};
   if (plan.surround.repaint && TooSmall(terminal)) plan.notice = Notice(terminal, palette);
-  plan.cursor = PlanCursor(next, plan.viewport, last.cursorVisibility);
-  out.drawn = Drawn{true, terminal, palette, unicode, plan.viewport, next.border, plan.cursor.visibility, next.cells};
+  plan.cursor = PlanCursor(next, plan.viewport, last.cursorLook);
+  out.drawn = Drawn{true, terminal, palette, unicode, plan.viewport, next.border, plan.cursor.look, next.cells};
   return out;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -48,13 +49,13 @@ struct Surround {
   friend bool operator==(const Surround&, const Surround&) = default;
 };
 
-// The cursor: its curs_set value, its terminal position when shown (0, 0
-// when hidden), and whether the visibility must be sent again.
+// The cursor: how it shows, its terminal position when shown (0, 0 when
+// hidden), and whether its look must be sent again.
 struct CursorPlan {
-  int visibility = 0;
+  CursorLook look = CursorLook::kHidden;
   int row = 0;
   int column = 0;
-  bool setVisibility = false;
+  bool setLook = false;
   friend bool operator==(const CursorPlan&, const CursorPlan&) = default;
 };
 
@@ -95,10 +96,10 @@ struct Drawn {
   bool unicode = false;
   Viewport viewport{};
   int border = 0;
-  int cursorVisibility = -1;  // unknown until first sent
+  std::optional<CursorLook> cursorLook;  // none until first sent
   std::array<platform::Cell, platform::kRows * platform::kMaxColumns> cells{};
 
-  // Forgets the cells and the surround; the cursor's visibility still holds.
+  // Forgets the cells and the surround; the cursor's look still holds.
   void Invalidate() { valid = false; }
   friend bool operator==(const Drawn&, const Drawn&) = default;
 };

@@ -16,6 +16,8 @@
 namespace talmorven::console {
 namespace {
 
+using enum CursorLook;
+
 // What a test's terminal type offers beside cup, clear and the attributes.
 struct Kind {
   bool autoMargins = true;
@@ -143,10 +145,10 @@ TEST(FrameWriter, TheBottomRightCellNeverScrolls) {
 
 TEST(FrameWriter, TheCursorEndsTheFrameInItsPlaceAndShape) {
   const TypeStrings strings = Named(true, true, true);
-  EXPECT_EQ(Written(strings, {{2, 4, L'x', kPlain}}, CursorPlan{1, 7, 3, true}), "<cup 2,4>x<cup 7,3><cnorm>");
-  EXPECT_EQ(Written(strings, {}, CursorPlan{2, 7, 3, true}), "<cup 7,3><cvvis>");
-  EXPECT_EQ(Written(strings, {}, CursorPlan{2, 7, 3, false}), "<cup 7,3>");
-  EXPECT_EQ(Written(strings, {{2, 4, L'x', kPlain}}, CursorPlan{0, 0, 0, true}), "<cup 2,4>x<civis>");
+  EXPECT_EQ(Written(strings, {{2, 4, L'x', kPlain}}, CursorPlan{kUnderline, 7, 3, true}), "<cup 2,4>x<cup 7,3><cnorm>");
+  EXPECT_EQ(Written(strings, {}, CursorPlan{kBlock, 7, 3, true}), "<cup 7,3><cvvis>");
+  EXPECT_EQ(Written(strings, {}, CursorPlan{kBlock, 7, 3, false}), "<cup 7,3>");
+  EXPECT_EQ(Written(strings, {{2, 4, L'x', kPlain}}, CursorPlan{kHidden, 0, 0, true}), "<cup 2,4>x<civis>");
 }
 
 TEST(FrameWriter, AClearStartsFromTheTerminalsOwnColoursAtHome) {

@@ -69,22 +69,23 @@ TEST(PlaceScreen, ContainsOnlyTheVisibleCells) {
   EXPECT_FALSE(viewport.Contains(-1, 0));
 }
 
-TEST(CursorVisibility, HiddenUnderlineOrBlock) {
+TEST(CursorLookOf, HiddenUnderlineOrBlock) {
+  using enum CursorLook;
   struct Case {
     bool visible;
     platform::CursorShape shape;
-    int expected;
+    CursorLook expected;
   };
   for (const Case& c : {
-           Case{false, {6, 7}, 0},
-           Case{true, {6, 7}, 1},
-           Case{true, {11, 12}, 1},
-           Case{true, {7, 7}, 1},
-           Case{true, {0, 7}, 2},
-           Case{true, {5, 7}, 2},
-           Case{true, {7, 6}, 1},  // a split shape shows as the usual underline
+           Case{false, {6, 7}, kHidden},
+           Case{true, {6, 7}, kUnderline},
+           Case{true, {11, 12}, kUnderline},
+           Case{true, {7, 7}, kUnderline},
+           Case{true, {0, 7}, kBlock},
+           Case{true, {5, 7}, kBlock},
+           Case{true, {7, 6}, kUnderline},  // a split shape shows as the usual underline
        }) {
-    EXPECT_EQ(CursorVisibility(c.visible, c.shape), c.expected)
+    EXPECT_EQ(CursorLookOf(c.visible, c.shape), c.expected)
         << c.visible << " " << int(c.shape.start) << "-" << int(c.shape.end);
   }
 }

@@ -8,10 +8,11 @@
 
 namespace talmorven::console {
 
-// Prints a cursor plan as its visibility and place.
+// Prints a cursor plan as its look and place.
 void PrintTo(const CursorPlan& cursor, std::ostream* out) {
-  *out << "cursor " << cursor.visibility << " at " << cursor.row << "," << cursor.column
-       << (cursor.setVisibility ? " (set)" : "");
+  constexpr const char* kLooks[] = {"hidden", "underline", "block"};
+  *out << "cursor " << kLooks[static_cast<int>(cursor.look)] << " at " << cursor.row << "," << cursor.column
+       << (cursor.setLook ? " (set)" : "");
 }
 
 // Prints a plan in a line, so that a failure shows what differs.
@@ -38,6 +39,8 @@ void PrintTo(const RenderPlan& plan, std::ostream* out) {
 }
 
 namespace {
+
+using enum CursorLook;
 
 using platform::Cell;
 using platform::Frame;
@@ -124,17 +127,17 @@ TEST(RenderPlan, FirstFrameWritesEveryShownCellCentredOrFromTheTopLeft) {
   };
   const CellChange a{0, 0, L'A', kBarStyle};
   for (const Case& c : {
-           Case{{25, 80}, 1, {0, 20, 25, 40}, {{0, 20, L'A', kBarStyle}, {24, 59, L'Z', kTextStyle}}, {1, 3, 25, true}},
+           Case{{25, 80}, 1, {0, 20, 25, 40}, {{0, 20, L'A', kBarStyle}, {24, 59, L'Z', kTextStyle}}, {kUnderline, 3, 25, true}},
            // Odd spare cells: one row and one column above and left, the rest below and right.
-           Case{{27, 43}, 1, {1, 1, 25, 40}, {{1, 1, L'A', kBarStyle}, {25, 40, L'Z', kTextStyle}}, {1, 4, 6, true}},
-           Case{{26, 41}, 1, {0, 0, 25, 40}, {a, {24, 39, L'Z', kTextStyle}}, {1, 3, 5, true}},
-           Case{{25, 80}, 3, {0, 0, 25, 80}, {a, {24, 79, L'Z', kTextStyle}}, {1, 3, 5, true}},
+           Case{{27, 43}, 1, {1, 1, 25, 40}, {{1, 1, L'A', kBarStyle}, {25, 40, L'Z', kTextStyle}}, {kUnderline, 4, 6, true}},
+           Case{{26, 41}, 1, {0, 0, 25, 40}, {a, {24, 39, L'Z', kTextStyle}}, {kUnderline, 3, 5, true}},
+           Case{{25, 80}, 3, {0, 0, 25, 80}, {a, {24, 79, L'Z', kTextStyle}}, {kUnderline, 3, 5, true}},
            Case{{31, 101}, 3, {3, 10, 25, 80}, {{3, 10, L'A', kBarStyle}, {27, 89, L'Z', kTextStyle}},
-                {1, 6, 15, true}},
+                {kUnderline, 6, 15, true}},
            // 24 rows lose only the blank 25th: the top part, and no notice.
-           Case{{24, 80}, 3, {0, 0, 24, 80}, {a}, {1, 3, 5, true}},
-           Case{{24, 60}, 1, {0, 10, 24, 40}, {{0, 10, L'A', kBarStyle}}, {1, 3, 15, true}},
-           Case{{0, 0}, 1, {0, 0, 0, 0}, {}, {0, 0, 0, true}},
+           Case{{24, 80}, 3, {0, 0, 24, 80}, {a}, {kUnderline, 3, 5, true}},
+           Case{{24, 60}, 1, {0, 10, 24, 40}, {{0, 10, L'A', kBarStyle}}, {kUnderline, 3, 15, true}},
+           Case{{0, 0}, 1, {0, 0, 0, 0}, {}, {kHidden, 0, 0, true}},
        }) {
     const Planned planned = Plan(Screen(c.mode), c.terminal, Palette::k256, true, Drawn{});
     EXPECT_EQ(planned.plan, Whole(c.viewport, c.marks, c.cursor))
@@ -152,7 +155,7 @@ TEST(RenderPlan, ATinyTerminalGetsItsFewCellsAndNothingFromOutside) {
                                     Cells({{0, 0, L'A', kBarStyle}, {0, 1, L'X', x}, {0, 2, L'X', x},
                                            {1, 0, L'X', x}, {1, 1, L'X', x}, {1, 2, L'\u2500', Style{24}}}),
                                     {true, kLightCyanBorder},
-                                    {0, 0, 0, true},
+                                    {kHidden, 0, 0, true},
                                     {true, 2, 3, "nee", kBarStyle}}));
 
   // Changes beyond the shown corner, on its right and below it, write nothing.
@@ -161,7 +164,7 @@ TEST(RenderPlan, ATinyTerminalGetsItsFewCellsAndNothingFromOutside) {
   outside.cells[2 * platform::kMaxColumns + 0] = Cell{'Q', kText};
   outside.cells[24 * platform::kMaxColumns + 39] = Cell{'Q', kText};
   const Planned next = Plan(outside, tiny, Palette::k256, true, first.drawn);
-  EXPECT_EQ(next.plan, (RenderPlan{{0, 0, 2, 3}, {}, {}, {0, 0, 0, false}, {}}));
+  EXPECT_EQ(next.plan, (RenderPlan{{0, 0, 2, 3}, {}, {}, {kHidden, 0, 0, false}, {}}));
 }
 
 TEST(RenderPlan, AnUnchangedFrameSendsNothingNew) {
@@ -171,13 +174,13 @@ TEST(RenderPlan, AnUnchangedFrameSendsNothingNew) {
     const Planned again = Plan(frame, terminal, Palette::k256, true, drawn);
     EXPECT_TRUE(again.plan.cells.empty()) << terminal.rows << "x" << terminal.columns;
     EXPECT_FALSE(again.plan.surround.repaint);
-    EXPECT_FALSE(again.plan.cursor.setVisibility);
+    EXPECT_FALSE(again.plan.cursor.setLook);
     EXPECT_FALSE(again.plan.notice.write);
     EXPECT_EQ(again.drawn, drawn);
   }
   const Frame frame = Screen();
   EXPECT_EQ(Plan(frame, {27, 43}, Palette::k256, true, After(frame, {27, 43})).plan,
-            (RenderPlan{{1, 1, 25, 40}, {}, {}, {1, 4, 6, false}}));
+            (RenderPlan{{1, 1, 25, 40}, {}, {}, {kUnderline, 4, 6, false}}));
 }
 
 TEST(RenderPlan, OneChangedCellIsAllThatIsWrittenInItsGlyphAndStyle) {
@@ -199,7 +202,7 @@ TEST(RenderPlan, OneChangedCellIsAllThatIsWrittenInItsGlyphAndStyle) {
     const Drawn drawn = After(frame, {27, 43}, c.palette, c.unicode);
     frame.cells[12 * platform::kMaxColumns + 17] = c.cell;
     const Planned planned = Plan(frame, {27, 43}, c.palette, c.unicode, drawn);
-    EXPECT_EQ(planned.plan, (RenderPlan{{1, 1, 25, 40}, Cells({c.expected}), {}, {1, 4, 6, false}}))
+    EXPECT_EQ(planned.plan, (RenderPlan{{1, 1, 25, 40}, Cells({c.expected}), {}, {kUnderline, 4, 6, false}}))
         << int(c.cell.character) << " in " << int(c.cell.attribute);
   }
 }
@@ -221,7 +224,7 @@ TEST(RenderPlan, ABorderChangeRepaintsOnlyTheSurroundInTheBorderColour) {
     const Drawn drawn = After(frame, {30, 50}, c.palette);
     frame.border = c.border;
     EXPECT_EQ(Plan(frame, {30, 50}, c.palette, true, drawn).plan,
-              (RenderPlan{{2, 5, 25, 40}, {}, {true, c.pair}, {1, 5, 10, false}}))
+              (RenderPlan{{2, 5, 25, 40}, {}, {true, c.pair}, {kUnderline, 5, 10, false}}))
         << int(c.border);
   }
 }
@@ -243,21 +246,21 @@ TEST(RenderPlan, AResizeAModeSwitchOrAnInvalidationRepaintsEverything) {
   };
   const Viewport centred{0, 20, 25, 40};
   const std::vector<CellChange> corners{{0, 20, L'A', kBarStyle}, {24, 59, L'Z', kTextStyle}};
-  const RenderPlan again = Whole(centred, corners, {1, 3, 25, false});
+  const RenderPlan again = Whole(centred, corners, {kUnderline, 3, 25, false});
   for (const Case& c : {
            // One more row leaves the screen where it was, yet the new row must be painted.
            Case{"a taller terminal", frame, {26, 80}, Palette::k256, drawn, again},
            Case{"a larger terminal", frame, {31, 101}, Palette::k256, drawn,
-                Whole({3, 30, 25, 40}, {{3, 30, L'A', kBarStyle}, {27, 69, L'Z', kTextStyle}}, {1, 6, 35, false})},
+                Whole({3, 30, 25, 40}, {{3, 30, L'A', kBarStyle}, {27, 69, L'Z', kTextStyle}}, {kUnderline, 6, 35, false})},
            Case{"an invalidation", frame, {25, 80}, Palette::k256, invalidated, again},
-           Case{"a fresh start", frame, {25, 80}, Palette::k256, Drawn{}, Whole(centred, corners, {1, 3, 25, true})},
+           Case{"a fresh start", frame, {25, 80}, Palette::k256, Drawn{}, Whole(centred, corners, {kUnderline, 3, 25, true})},
            Case{"80 columns", wide, {25, 80}, Palette::k256, drawn,
-                Whole({0, 0, 25, 80}, {{0, 0, L'A', kBarStyle}, {24, 39, L'Z', kTextStyle}}, {1, 3, 5, false})},
+                Whole({0, 0, 25, 80}, {{0, 0, L'A', kBarStyle}, {24, 39, L'Z', kTextStyle}}, {kUnderline, 3, 5, false})},
            Case{"another scheme", frame, {25, 80}, Palette::kEight, drawn,
                 RenderPlan{centred,
                            Rectangle(centred, L'X', kUnderlinedBlack,
                                      {{0, 20, L'A', Style{31}}, {24, 59, L'Z', kUnderlinedBlack}}),
-                           {true, 28}, {1, 3, 25, false}}},
+                           {true, 28}, {kUnderline, 3, 25, false}}},
        }) {
     EXPECT_EQ(Plan(c.next, c.terminal, c.palette, true, c.last).plan, c.expected) << c.what;
   }
@@ -288,7 +291,7 @@ TEST(RenderPlan, ATerminalTooSmallShowsTheTopLeftAboveANoticeOnItsLastRow) {
     const Planned planned = Plan(Screen(), c.terminal, c.palette, true, Drawn{});
     const int border = c.palette == Palette::kNone ? 0 : kLightCyanBorder;
     const bool cursorShown = c.viewport.Contains(3, 5);
-    const CursorPlan cursor{cursorShown ? 1 : 0, cursorShown ? c.viewport.top + 3 : 0,
+    const CursorPlan cursor{cursorShown ? CursorLook::kUnderline : CursorLook::kHidden, cursorShown ? c.viewport.top + 3 : 0,
                             cursorShown ? c.viewport.left + 5 : 0, true};
     EXPECT_EQ(planned.plan, (RenderPlan{c.viewport, Rectangle(c.viewport, L'X', x, c.marks), {true, border}, cursor,
                                         c.notice}))
@@ -306,16 +309,16 @@ TEST(RenderPlan, TheNoticeIsWrittenWithTheSurroundAndGoesWhenTheTerminalGrows) {
   frame.cells[9 * platform::kMaxColumns + 0] = Cell{'Q', kText};  // under the notice
   frame.cells[8 * platform::kMaxColumns + 1] = Cell{'Q', kText};  // just above it
   const Planned next = Plan(frame, small, Palette::k256, true, drawn);
-  EXPECT_EQ(next.plan, (RenderPlan{{0, 0, 9, 30}, Cells({{8, 1, L'Q', kTextStyle}}), {}, {1, 3, 5, false}, {}}));
+  EXPECT_EQ(next.plan, (RenderPlan{{0, 0, 9, 30}, Cells({{8, 1, L'Q', kTextStyle}}), {}, {kUnderline, 3, 5, false}, {}}));
 
   frame.border = 3;
   EXPECT_EQ(Plan(frame, small, Palette::k256, true, next.drawn).plan,
-            (RenderPlan{{0, 0, 9, 30}, {}, {true, 131}, {1, 3, 5, false},
+            (RenderPlan{{0, 0, 9, 30}, {}, {true, 131}, {kUnderline, 3, 5, false},
                         {true, 9, 30, "needs 40 x 24 -- F1 or Esc 1 e", kBarStyle}}));
 
   const Frame start = Screen();
   EXPECT_EQ(Plan(start, {25, 80}, Palette::k256, true, After(start, small)).plan,
-            Whole({0, 20, 25, 40}, {{0, 20, L'A', kBarStyle}, {24, 59, L'Z', kTextStyle}}, {1, 3, 25, false}));
+            Whole({0, 20, 25, 40}, {{0, 20, L'A', kBarStyle}, {24, 59, L'Z', kTextStyle}}, {kUnderline, 3, 25, false}));
 }
 
 TEST(RenderPlan, TheCursorShowsOnlyInsideTheShownArea) {
@@ -328,15 +331,15 @@ TEST(RenderPlan, TheCursorShowsOnlyInsideTheShownArea) {
     CursorPlan expected;
   };
   for (const Case& c : {
-           Case{{25, 80}, 1, 3, 39, true, {6, 7}, {1, 3, 59, true}},
-           Case{{25, 80}, 1, 3, 45, true, {6, 7}, {0, 0, 0, true}},  // beyond the 40 columns
-           Case{{31, 101}, 3, 3, 45, true, {6, 7}, {1, 6, 55, true}},
-           Case{{25, 80}, 3, 24, 79, true, {0, 7}, {2, 24, 79, true}},
-           Case{{24, 80}, 3, 24, 0, true, {6, 7}, {0, 0, 0, true}},  // below a short terminal
-           Case{{10, 30}, 1, 8, 29, true, {6, 7}, {1, 8, 29, true}},
-           Case{{10, 30}, 1, 9, 5, true, {6, 7}, {0, 0, 0, true}},  // under the notice
-           Case{{10, 30}, 1, 3, 30, true, {6, 7}, {0, 0, 0, true}},
-           Case{{25, 80}, 1, 3, 5, false, {6, 7}, {0, 0, 0, true}},
+           Case{{25, 80}, 1, 3, 39, true, {6, 7}, {kUnderline, 3, 59, true}},
+           Case{{25, 80}, 1, 3, 45, true, {6, 7}, {kHidden, 0, 0, true}},  // beyond the 40 columns
+           Case{{31, 101}, 3, 3, 45, true, {6, 7}, {kUnderline, 6, 55, true}},
+           Case{{25, 80}, 3, 24, 79, true, {0, 7}, {kBlock, 24, 79, true}},
+           Case{{24, 80}, 3, 24, 0, true, {6, 7}, {kHidden, 0, 0, true}},  // below a short terminal
+           Case{{10, 30}, 1, 8, 29, true, {6, 7}, {kUnderline, 8, 29, true}},
+           Case{{10, 30}, 1, 9, 5, true, {6, 7}, {kHidden, 0, 0, true}},  // under the notice
+           Case{{10, 30}, 1, 3, 30, true, {6, 7}, {kHidden, 0, 0, true}},
+           Case{{25, 80}, 1, 3, 5, false, {6, 7}, {kHidden, 0, 0, true}},
        }) {
     Frame frame = Screen(c.mode);
     frame.cursor.row = c.row;
@@ -349,7 +352,7 @@ TEST(RenderPlan, TheCursorShowsOnlyInsideTheShownArea) {
   }
 }
 
-TEST(RenderPlan, TheCursorsVisibilityIsSentOnlyWhenItChanges) {
+TEST(RenderPlan, TheCursorsLookIsSentOnlyWhenItChanges) {
   Frame frame = Screen();
   Drawn drawn = After(frame, {25, 80});
   struct Step {
@@ -357,10 +360,10 @@ TEST(RenderPlan, TheCursorsVisibilityIsSentOnlyWhenItChanges) {
     CursorPlan expected;
   };
   for (const Step& s : {
-           Step{4, 6, {1, 4, 26, false}},
-           Step{4, 50, {0, 0, 0, true}},  // leaves the shown area
-           Step{4, 60, {0, 0, 0, false}},
-           Step{5, 0, {1, 5, 20, true}},  // comes back
+           Step{4, 6, {kUnderline, 4, 26, false}},
+           Step{4, 50, {kHidden, 0, 0, true}},  // leaves the shown area
+           Step{4, 60, {kHidden, 0, 0, false}},
+           Step{5, 0, {kUnderline, 5, 20, true}},  // comes back
        }) {
     frame.cursor.row = s.row;
     frame.cursor.column = s.column;
