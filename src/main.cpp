@@ -98,7 +98,9 @@ std::string_view TerminalUnfit() {
 // exit status; a message of the run's end is written once the console and
 // its signals are gone.
 int RunInTerminal(std::uint64_t rate, const sim::Game& game, console::HeldSignals held) {
-  if (const std::string_view unfit = TerminalUnfit(); !unfit.empty()) return Answer(held, stderr, unfit, status::kNoTerminal);
+  if (const std::string_view unfit = TerminalUnfit(); !unfit.empty()) {
+    return Answer(held, stderr, unfit, status::kNoTerminal);
+  }
   platform::Machine machine;
   platform::ProcessExit exit;
   try {
