@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <optional>
 
-#include "console/padding.h"
 #include "console/parameter_string.h"
 #include "console/terminfo.h"
 #include "platform/classic_palette.h"
@@ -165,16 +164,9 @@ ColourSequences ExpandColours(const ColourChoice& choice, std::string_view setaf
     return sequences;
   }
   const std::array<int, 16> values = ColourValues(choice, setaf, setab);
-  const auto expand = [](std::string_view escape, int value, std::string& out) {
-    if (escape.empty()) return;
-    std::array<char, kLongestExpansion> buffer;
-    if (const std::optional<std::string_view> sent = ExpandParameters(escape, {value}, buffer)) {
-      AppendWithoutPadding(out, *sent);
-    }
-  };
   for (std::size_t colour = 0; colour < 16; ++colour) {
-    expand(setaf, values[colour], sequences.foreground[colour]);
-    expand(setab, values[colour], sequences.background[colour]);
+    sequences.foreground[colour] = ExpandWithoutPadding(setaf, {values[colour]});
+    sequences.background[colour] = ExpandWithoutPadding(setab, {values[colour]});
   }
   return sequences;
 }

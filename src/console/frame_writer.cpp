@@ -222,14 +222,7 @@ FrameWriter::Movement FrameWriter::Cheapest(int fromRow, int fromColumn, int row
   const std::optional<std::string_view> address = CursorAddress(strings_.cursorAddress, row, column, buffer);
   if (!address) throw std::bad_alloc();
   Movement best{{}, UnpaddedSize(*address)};
-  if (best.size <= address_.size()) {
-    std::size_t size = 0;
-    ForEachUnpadded(*address, [this, &size](std::string_view part) {
-      part.copy(address_.data() + size, part.size());
-      size += part.size();
-    });
-    best.bytes = std::string_view(address_.data(), size);
-  }
+  if (const std::optional<std::string_view> kept = CopyWithoutPadding(*address, address_)) best.bytes = *kept;
   const auto consider = [&best](std::optional<std::string_view> way) {
     if (way && !way->empty() && way->size() < best.size) best = Movement{*way, way->size()};
   };
@@ -248,16 +241,9 @@ std::optional<std::string_view> FrameWriter::FigureStrings::Of(const std::string
   std::array<char, kLongestExpansion> buffer;
   const std::optional<std::string_view> sent = WithFigure(format, figure, buffer);
   if (!sent) return std::nullopt;
-  std::size_t size = 0;
-  bool fits = true;
-  ForEachUnpadded(*sent, [this, &size, &fits](std::string_view part) {
-    fits = fits && size + part.size() <= spare_.size();
-    if (fits) part.copy(spare_.data() + size, part.size());
-    size += part.size();
-  });
-  if (!fits) return std::nullopt;
-  const std::string_view value(spare_.data(), size);
-  return kept ? Kept(at, value) : value;
+  const std::optional<std::string_view> value = CopyWithoutPadding(*sent, spare_);
+  if (!value) return std::nullopt;
+  return kept ? Kept(at, *value) : *value;
 }
 
 std::string_view FrameWriter::FigureStrings::Kept(std::size_t at, std::string_view value) {

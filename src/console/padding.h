@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,20 @@ inline std::size_t UnpaddedSize(std::string_view value) {
   std::size_t size = 0;
   ForEachUnpadded(value, [&size](std::string_view part) { size += part.size(); });
   return size;
+}
+
+// `value` with its padding left out, copied to the start of `out` and viewed
+// there; none if it does not fit.
+inline std::optional<std::string_view> CopyWithoutPadding(std::string_view value, std::span<char> out) {
+  std::size_t size = 0;
+  bool fits = true;
+  ForEachUnpadded(value, [&](std::string_view part) {
+    fits = fits && size + part.size() <= out.size();
+    if (fits) part.copy(out.data() + size, part.size());
+    size += part.size();
+  });
+  if (!fits) return std::nullopt;
+  return std::string_view(out.data(), size);
 }
 
 }  // namespace talmorven::console

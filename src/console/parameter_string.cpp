@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "console/padding.h"
+
 namespace talmorven::console {
 
 namespace {
@@ -329,6 +331,15 @@ std::optional<std::string_view> ExpandParameters(std::string_view format, const 
   }
   if (output.Overflowed()) return std::nullopt;
   return output.Bytes();
+}
+
+std::string ExpandWithoutPadding(std::string_view format, const ParameterValues& values) {
+  std::array<char, kLongestExpansion> buffer;
+  std::string value;
+  if (const std::optional<std::string_view> sent = ExpandParameters(format, values, buffer)) {
+    AppendWithoutPadding(value, *sent);
+  }
+  return value;
 }
 
 }  // namespace talmorven::console

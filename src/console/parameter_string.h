@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace talmorven::console {
@@ -36,5 +37,9 @@ inline constexpr std::size_t kLongestExpansion = 512;
 // (%s, %l) or its expansion does not fit.
 std::optional<std::string_view> ExpandParameters(std::string_view format, const ParameterValues& values,
                                                  std::span<char> out);
+
+// The expansion as the strings kept from set-up are: padding left out;
+// empty if it cannot be expanded. Throws std::bad_alloc.
+std::string ExpandWithoutPadding(std::string_view format, const ParameterValues& values);
 
 }  // namespace talmorven::console

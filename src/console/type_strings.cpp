@@ -37,11 +37,7 @@ std::string Fixed(const char* name) {
 // A parameterised capability expanded, padding stripped; empty if the type
 // lacks it or it cannot be expanded.
 std::string Expanded(const char* name, const ParameterValues& values) {
-  std::array<char, kLongestExpansion> buffer;
-  const std::optional<std::string_view> sent = ExpandParameters(Capability(name), values, buffer);
-  std::string value;
-  if (sent) AppendWithoutPadding(value, *sent);
-  return value;
+  return ExpandWithoutPadding(Capability(name), values);
 }
 
 // The strings of each combination of bold, reverse and blink. sgr's nine

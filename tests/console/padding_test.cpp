@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace talmorven::console {
 namespace {
@@ -26,6 +29,13 @@ TEST(Padding, IsLeftOutWhereverItStandsAndAnUnclosedOneIsText) {
     EXPECT_EQ(out, std::string("kept ") + c.sent) << c.value;
     EXPECT_EQ(UnpaddedSize(c.value), std::string(c.sent).size()) << c.value;
   }
+}
+
+TEST(Padding, ACopyWithoutItFillsTheRoomGivenOrIsNone) {
+  std::array<char, 4> room{};
+  EXPECT_EQ(CopyWithoutPadding("ab$<5>cd", room), std::optional<std::string_view>("abcd"));
+  EXPECT_EQ(CopyWithoutPadding("$<5>", room), std::optional<std::string_view>(""));
+  EXPECT_EQ(CopyWithoutPadding("abc$<5>de", room), std::nullopt);
 }
 
 }  // namespace
